@@ -1,0 +1,82 @@
+// swarm_state.cpp - the shared globals, the random range O and the initial
+// placement of the swarms.
+#include "swarm_state.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+int32_t p[FRAMES][SWARMS][PARTICLES][AXES];
+int q;
+int32_t d[SWARMS][PARTICLES][AXES];
+int32_t b[SWARMS][AXES];
+const int P[SWARMS][3] = {
+    {255, 16, 16},  // red
+    {0, 255, 0},    // green
+    {255, 255, 64}, // yellow
+    {64, 128, 255}  // light blue
+};
+int w = 800;
+int h = 600;
+
+int E = 1;
+Uint32 s = SDL_HWSURFACE | SDL_DOUBLEBUF;
+const SDL_VideoInfo *v;
+int K;
+SDL_Surface *o;
+Uint32 t;
+Uint32 u;
+Uint32 G;
+SDL_Event n;
+
+int I;
+int S;
+int C;
+int H;
+int e;
+int R;
+
+// The largest value of the 15-bit source; O divides by it.
+enum { DRAW_MAX = 32767 };
+
+/*
+==================
+O
+
+lo + r * (hi - lo) / 32767 for one draw r of 0 to 32767, in double precision
+and truncated toward zero as a whole. For lo <= hi the result lies in lo to
+hi, and reaches hi only when r is 32767.
+==================
+*/
+int O(int lo, int hi)
+{
+    // glibc's rand() yields 31 uniform bits; its top 15 bits are the 15-bit
+    // draw. Shifting keeps the result uniform (every r has 2^16 sources) and
+    // uses the generator's best bits, unlike masking the low ones.
+    int r = rand() >> 16;
+    return (int)(lo + (double)r * ((double)hi - (double)lo) / DRAW_MAX);
+}
+
+/*
+==================
+place_swarms
+
+Per swarm: position and velocity of each particle (x, y, x velocity,
+y velocity), then every history frame set to the same position, then the
+swarm's target. q stays 0.
+==================
+*/
+void place_swarms(void)
+{
+    for (I = 0; I < SWARMS; I++) {
+        for (S = 0; S < PARTICLES; S++) {
+            p[0][I][S][0] = O(0, w * FIXED_ONE);
+            p[0][I][S][1] = O(0, h * FIXED_ONE);
+            d[I][S][0] = O(-3 * FIXED_ONE, 3 * FIXED_ONE);
+            d[I][S][1] = O(-3 * FIXED_ONE, 3 * FIXED_ONE);
+        }
+        for (C = 1; C < FRAMES; C++)
+            memcpy(p[C][I], p[0][I], sizeof p[0][I]);
+        b[I][0] = O(0, w * FIXED_ONE);
+        b[I][1] = O(0, h * FIXED_ONE);
+    }
+}

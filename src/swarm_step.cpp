@@ -1,0 +1,76 @@
+// swarm_step.cpp - moves the swarms by one frame: leaders steer toward
+// targets that jump now and then, followers steer toward their leader.
+#include "swarm_state.h"
+
+// Constants of the step, 16.16 fixed point.
+enum {
+    RETARGET_CHANCE = 60,        // O(0, 60) == 0: about once in 60 frames
+    TARGET_MARGIN = 50 * FIXED_ONE, // new targets lie this far inside the edges
+    LEADER_PUSH_MIN = 16,        // 1/4096 pixel per frame per frame
+    LEADER_PUSH_MAX = 4096,      // 1/16
+    LEADER_LIMIT = 2 * FIXED_ONE,   // 2 pixels per frame on each axis
+    FOLLOWER_PUSH_MIN = 32,      // 1/2048
+    FOLLOWER_PUSH_MAX = 6144,    // 3/32
+    FOLLOWER_LIMIT = 4 * FIXED_ONE  // 4 pixels per frame on each axis
+};
+
+/*
+==================
+g
+
+Pushes the velocity of axis C of particle S in swarm I toward target by a
+random amount from lo to hi, judged from the newest position, then clamps it
+to -H..H. A coordinate already on its target is not pushed and draws nothing.
+==================
+*/
+void g(int target, int lo, int hi)
+{
+    int32_t x = p[q][I][S][C];
+    int32_t *vel = &d[I][S][C];
+
+    if (x < target)
+        *vel += O(lo, hi);
+    else if (x > target)
+        *vel -= O(lo, hi);
+
+    if (*vel > H)
+        *vel = H;
+    else if (*vel < -H)
+        *vel = -H;
+}
+
+/*
+==================
+step_swarms
+
+Per swarm: maybe retarget, steer the leader toward the target and the
+followers toward where the leader was drawn this frame, then write the moved
+positions into the oldest history frame. That frame becomes the newest.
+==================
+*/
+void step_swarms(void)
+{
+    int nq = (q + 1) % FRAMES;
+
+    for (I = 0; I < SWARMS; I++) {
+        if (O(0, RETARGET_CHANCE) == 0) {
+            b[I][0] = O(TARGET_MARGIN, w * FIXED_ONE - TARGET_MARGIN);
+            b[I][1] = O(TARGET_MARGIN, h * FIXED_ONE - TARGET_MARGIN);
+        }
+
+        H = LEADER_LIMIT;
+        S = 0;
+        for (C = 0; C < AXES; C++)
+            g(b[I][C], LEADER_PUSH_MIN, LEADER_PUSH_MAX);
+
+        H = FOLLOWER_LIMIT;
+        for (S = 1; S < PARTICLES; S++)
+            for (C = 0; C < AXES; C++)
+                g(p[q][I][0][C], FOLLOWER_PUSH_MIN, FOLLOWER_PUSH_MAX);
+
+        for (int j = 0; j < PARTICLES; j++)
+            for (int k = 0; k < AXES; k++)
+                p[nq][I][j][k] = p[q][I][j][k] + d[I][j][k];
+    }
+    q = nq;
+}

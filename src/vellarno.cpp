@@ -1,0 +1,87 @@
+// vellarno.cpp - Vellarno: four swarms of 256 particles chase their leaders
+// across an 800 x 600 window (full screen with any argument), each particle
+// trailing its last 64 positions, until a key is pressed or the window is
+// closed.
+#include "swarm_state.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+// Milliseconds from one frame's deadline to the next: 62.5 frames per second.
+enum { FRAME_MS = 16 };
+
+/*
+==================
+SDL_main
+
+Where SDL supplies entry glue it calls this; elsewhere main below does.
+Exits 0 after a key press or a close, 1 when start-up fails.
+==================
+*/
+extern "C" int SDL_main(int argc, char **argv)
+{
+    (void)argv; // only the presence of an argument matters
+
+    // ---- set-up: video, the desktop's pixel size, the screen ----
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        puts("SDL error.     ");
+        return 1;
+    }
+    atexit(SDL_Quit);
+
+    v = SDL_GetVideoInfo();
+    K = v->vfmt->BytesPerPixel;
+    if (K != 2 && K != 4) { // the renderer stores 16- or 32-bit pixels only
+        puts("Bad pixel format");
+        SDL_Quit();
+        return 1;
+    }
+
+    if (argc > 1)
+        s |= SDL_FULLSCREEN;
+    o = SDL_SetVideoMode(w, h, K * 8, s);
+    if (!o) {
+        puts("error!");
+        SDL_Quit();
+        return 1;
+    }
+    SDL_WM_SetCaption("           Vellarno", NULL);
+
+    srand((unsigned)time(NULL));
+    place_swarms();
+    SDL_ShowCursor(SDL_DISABLE);
+
+    // ---- frame loop: draw, step, events, then wait for the deadline ----
+    // The deadline advances by a fixed 16 ms and is never reset, so a late
+    // frame is followed by undelayed ones until the schedule is caught up.
+    // Ticks wrap after 2^32 ms; the signed difference stays right across it.
+    u = SDL_GetTicks();
+    while (E) {
+        u += FRAME_MS;
+        draw_frame();
+        step_swarms();
+
+        while (SDL_PollEvent(&n))
+            if (n.type == SDL_KEYDOWN || n.type == SDL_QUIT)
+                E = 0;
+
+        G = SDL_GetTicks();
+        if ((Sint32)(u - G) > 0)
+            SDL_Delay(u - G);
+    }
+
+    // ---- shut-down ----
+    SDL_FreeSurface(o);
+    SDL_Quit();
+    return 0;
+}
+
+// SDL's header renames main to SDL_main where it has entry glue; where it
+// does not (Linux), this is the process's entry.
+#ifndef main
+int main(int argc, char **argv)
+{
+    return SDL_main(argc, argv);
+}
+#endif

@@ -1,0 +1,27 @@
+# packages.sh - sourced by tools/demo and tools/check: installs Debian
+# packages that are missing, through sudo when not root.
+
+install_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    $sudo apt-get update
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# What building and running the demo needs.
+DEMO_PACKAGES=(cmake make g++ libsdl1.2-dev)
+
+# What the tests and benchmarks need on top.
+TEST_PACKAGES=(
+    googletest libgtest-dev libbenchmark-dev
+    xvfb xauth xdotool imagemagick x11-utils libx11-dev
+    libsdl1.2-compat
+    valgrind cppcheck clang-tidy
+    desktop-file-utils lintian dpkg-dev file
+)
