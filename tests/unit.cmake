@@ -1,0 +1,25 @@
+# Unit tests of the program's units (GoogleTest).
+#
+# Every executable links the program's library with rand() wrapped, so that
+# a test can script the 15-bit draws the program makes (tests/unit/
+# scripted_rand.cpp). All of them open SDL's dummy video driver.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(vellarno_unit_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;WRAP" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/unit/scripted_rand.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/unit)
+  target_link_libraries(${name} PRIVATE vellarno_core GTest::gtest GTest::gtest_main)
+  set(wraps -Wl,--wrap=rand)
+  foreach(symbol ${ARG_WRAP})
+    list(APPEND wraps -Wl,--wrap=${symbol})
+  endforeach()
+  target_link_options(${name} PRIVATE ${wraps})
+  gtest_discover_tests(${name}
+    TEST_PREFIX "unit."
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
+    DISCOVERY_TIMEOUT 30)
+endfunction()
+
+vellarno_unit_test(unit_frame_pin SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/frame_pin_test.cpp)
