@@ -1,0 +1,83 @@
+# Installation and Debian packaging of Vellarno.
+#
+#   cmake --install <build> [--prefix DIR] [--strip]
+#       bin/vellarno, share/applications/vellarno.desktop,
+#       share/man/man6/vellarno.6.gz, share/doc/vellarno/{copyright,changelog.gz}
+#   cpack --config <build>/CPackConfig.cmake -G DEB
+#       vellarno_<version>_<arch>.deb: the same files under /usr, but the
+#       binary in /usr/games
+
+include(GNUInstallDirs)
+
+set(VELLARNO_MAINTAINER "The Vellarno developers <developers@vellarno.example.org>"
+    CACHE STRING "Maintainer of the Debian package, as \"Name <address>\"")
+
+set(_pkg_src ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
+set(_pkg_bin ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+
+# The manual page and the changelog carry the project's version; Debian wants
+# both gzipped at maximum compression without a timestamp (-n).
+configure_file(${_pkg_src}/vellarno.6 ${_pkg_bin}/vellarno.6 @ONLY)
+configure_file(${_pkg_src}/changelog.in ${_pkg_bin}/changelog @ONLY)
+find_program(VELLARNO_GZIP gzip REQUIRED)
+set(_pkg_gz)
+foreach(_doc vellarno.6 changelog)
+  add_custom_command(
+    OUTPUT ${_pkg_bin}/${_doc}.gz
+    COMMAND ${VELLARNO_GZIP} -9 -n -c ${_pkg_bin}/${_doc} > ${_pkg_bin}/${_doc}.gz
+    DEPENDS ${_pkg_bin}/${_doc}
+    VERBATIM)
+  list(APPEND _pkg_gz ${_pkg_bin}/${_doc}.gz)
+endforeach()
+add_custom_target(vellarno_docs ALL DEPENDS ${_pkg_gz})
+
+# Components: "program" is the binary in bin/ (what a plain cmake --install
+# puts in place); "games" is the same binary in games/, for the Debian package
+# only, since Debian keeps the binaries of its games section in /usr/games;
+# "data" is everything else, shared by both.
+install(TARGETS vellarno RUNTIME
+        DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(TARGETS vellarno RUNTIME
+        DESTINATION games COMPONENT games EXCLUDE_FROM_ALL)
+install(FILES ${_pkg_src}/vellarno.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT data)
+install(FILES ${_pkg_bin}/vellarno.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT data)
+install(FILES ${_pkg_src}/copyright ${_pkg_bin}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT data)
+
+# The Debian package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vellarno)
+set(CPACK_PACKAGE_VENDOR "The Vellarno developers")
+set(CPACK_PACKAGE_CONTACT "${VELLARNO_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "real-time demo of four particle swarms with fading trails")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
+# One package made of the games and data components.
+set(CPACK_COMPONENTS_ALL games data)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_DEBIAN_PACKAGE_NAME vellarno)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELLARNO_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Depends comes from the libraries the binary links (libSDL-1.2.so.0 gives
+# the SDL 1.2 runtime, libsdl1.2debian).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The summary above becomes the first line of Description; this is the rest.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"Vellarno opens an 800x600 window, or the full screen when it is started
+with any argument, and animates four coloured swarms of 256 particles.
+Each swarm's white leader wanders toward a target that jumps about once
+a second; its followers, in red, green, yellow or light blue, steer after
+it. Every particle leaves a fading trail of its last 64 positions.
+Any key, or closing the window, ends the demo.")
+
+include(CPack)

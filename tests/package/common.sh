@@ -1,0 +1,20 @@
+# common.sh - sourced by the package tests.
+#
+#   fail MESSAGE...        prints the message and ends the test with status 1
+#   make_deb BUILD DIR     builds the Debian package of BUILD into DIR with
+#                          cpack and prints the path of the .deb
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+make_deb() {
+    local build=$1 dir=$2 log
+    log=$(cd "$dir" && "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G DEB -B "$dir" 2>&1) ||
+        fail "cpack failed:"$'\n'"$log"
+    local debs=("$dir"/*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] ||
+        fail "cpack made ${#debs[@]} packages, expected one:"$'\n'"$log"
+    printf '%s\n' "${debs[0]}"
+}

@@ -1,0 +1,71 @@
+#!/bin/bash
+# package.deb - build the Debian package with cpack in a scratch directory and
+# inspect it: control fields (dependencies on the SDL 1.2 runtime and libc),
+# exact contents with owners and modes, a stripped binary, and lintian with
+# no errors.
+set -euo pipefail
+build=$1 version=$2
+source "$(dirname "$0")/common.sh"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+deb=$(make_deb "$build" "$scratch")
+arch=$(dpkg --print-architecture)
+[ "$(basename "$deb")" = "vellarno_${version}_${arch}.deb" ] ||
+    fail "package file is $(basename "$deb"), expected vellarno_${version}_${arch}.deb"
+
+info=$(dpkg-deb --info "$deb")
+echo "$info"
+field() { dpkg-deb --field "$deb" "$1"; }
+while IFS='|' read -r name pattern; do
+    value=$(field "$name")
+    grep -qE -- "$pattern" <<<"$value" || fail "$name is '$value', expected /$pattern/"
+done <<EOF_FIELDS
+Package|^vellarno$
+Version|^${version//./\\.}$
+Architecture|^${arch}$
+Section|^games$
+Priority|^optional$
+Maintainer|^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$
+Depends|(^|, )libsdl1\.2debian( \(>= [0-9.]+\))?(,|$)
+Depends|(^|, )libc6( \(>= [0-9.]+\))?(,|$)
+Description|^[a-z].{9,79}$
+EOF_FIELDS
+# The extended description follows the one-line summary and does not repeat it.
+description=$(sed -n '/^ Description:/,/^ [A-Z][a-z-]*:/p' <<<"$info")
+[ "$(grep -c '^  ' <<<"$description")" -ge 2 ] || fail "no extended description"
+
+# Exact contents: the three files a user meets and the two Debian wants, all
+# owned by root, directories and the binary 0755, the rest 0644.
+expected="drwxr-xr-x root/root ./usr/
+drwxr-xr-x root/root ./usr/games/
+-rwxr-xr-x root/root ./usr/games/vellarno
+drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/applications/
+-rw-r--r-- root/root ./usr/share/applications/vellarno.desktop
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/vellarno/
+-rw-r--r-- root/root ./usr/share/doc/vellarno/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/vellarno/copyright
+drwxr-xr-x root/root ./usr/share/man/
+drwxr-xr-x root/root ./usr/share/man/man6/
+-rw-r--r-- root/root ./usr/share/man/man6/vellarno.6.gz"
+actual=$(dpkg-deb --contents "$deb" | awk '{ print $1, $2, $6 }' | sort -k3)
+[ "$actual" = "$expected" ] ||
+    fail "package contents differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
+
+# The packaged binary is stripped and is still the program.
+dpkg-deb -x "$deb" "$scratch/root"
+bin=$scratch/root/usr/games/vellarno
+! readelf -S "$bin" | grep -qE '\.symtab|\.debug_' || fail "packaged binary is not stripped"
+out=$(SDL_VIDEODRIVER=no-such-driver "$bin" 2>/dev/null) && rc=0 || rc=$?
+[ "$rc" -eq 1 ] && [ "$out" = "SDL error.     " ] ||
+    fail "packaged binary exited $rc with '$out'"
+zcat "$scratch/root/usr/share/doc/vellarno/changelog.gz" | head -n 1 | grep -qF "vellarno ($version)" ||
+    fail "changelog does not start with version $version"
+
+# lintian: errors fail the test; whatever else it says is shown.
+lint=$(lintian --fail-on error --display-info "$deb" 2>&1) && rc=0 || rc=$?
+echo "lintian:"
+echo "${lint:-(nothing)}"
+[ "$rc" -eq 0 ] || fail "lintian reports errors (status $rc)"

@@ -1,0 +1,82 @@
+#!/bin/bash
+# package.install - cmake --install into a staging prefix, then check each
+# file that lands there: exactly the expected set, with the right modes; the
+# binary runs; the desktop entry validates; the manual page renders and says
+# what a user needs to know.
+set -euo pipefail
+build=$1 version=$2
+source "$(dirname "$0")/common.sh"
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+prefix=$stage/prefix
+log=$("${CMAKE:-cmake}" --install "$build" --prefix "$prefix" 2>&1) ||
+    fail "cmake --install failed:"$'\n'"$log"
+
+# Exactly these files, nothing else, with these modes.
+expected="0755 bin/vellarno
+0644 share/applications/vellarno.desktop
+0644 share/doc/vellarno/changelog.gz
+0644 share/doc/vellarno/copyright
+0644 share/man/man6/vellarno.6.gz"
+actual=$(cd "$prefix" && find . ! -type d -printf '%m %P\n' | sed 's/^\([0-7][0-7][0-7]\) /0\1 /' | sort -k2)
+[ "$actual" = "$expected" ] ||
+    fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
+
+# The binary is the program: without a usable video driver it reports the
+# first start-up failure and exits 1.
+out=$(SDL_VIDEODRIVER=no-such-driver "$prefix/bin/vellarno" 2>/dev/null) && rc=0 || rc=$?
+[ "$rc" -eq 1 ] || fail "installed vellarno exited $rc, expected 1"
+[ "$out" = "SDL error.     " ] || fail "installed vellarno printed '$out'"
+
+# Desktop entry.
+desktop=$prefix/share/applications/vellarno.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
+for line in 'Type=Application' 'Name=Vellarno' 'Exec=vellarno' 'Categories=Game;Amusement;'; do
+    grep -qxF "$line" "$desktop" || fail "desktop entry lacks '$line'"
+done
+
+# Manual page: section 6, well formed, whatis entry, version filled in.
+man6=$prefix/share/man/man6/vellarno.6.gz
+gzip -t "$man6" || fail "manual page is not valid gzip"
+source_text=$(zcat "$man6")
+grep -q '^\.TH VELLARNO 6 ' <<<"$source_text" || fail "manual page is not titled VELLARNO in section 6"
+grep -qF "Vellarno $version" <<<"$source_text" || fail "manual page does not carry version $version"
+! grep -q '@[A-Z_]*@' <<<"$source_text" || fail "manual page has an unfilled placeholder"
+whatis=$(lexgrog "$man6") || fail "lexgrog finds no NAME section"
+grep -qF 'vellarno - ' <<<"$whatis" || fail "lexgrog: $whatis"
+# The message with its five trailing spaces, exactly as the program prints it.
+grep -qF '"SDL error.     "' <<<"$source_text" || fail "manual page lacks 'SDL error.' with its five spaces"
+
+warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$man6" 2>&1 >/dev/null) || true
+[ -z "$warnings" ] || fail "man reports:"$'\n'"$warnings"
+# Rendered one paragraph a line and no hyphenation, so phrases can be matched.
+text=$(MANWIDTH=10000 LC_ALL=C.UTF-8 MAN_KEEP_FORMATTING= man -l "$man6" 2>/dev/null | col -b | tr -s ' ')
+while IFS= read -r phrase; do
+    [ -n "$phrase" ] || continue
+    grep -qiF -- "$phrase" <<<"$text" || fail "rendered manual page lacks: $phrase"
+done <<'PHRASES'
+four coloured swarms of 256 particles
+leader, drawn in white
+trail of its last 64 positions
+Any argument after the program name
+take the full screen
+Press any key, or close the window, to end the demo
+DIAGNOSTICS
+SDL error.
+SDL's video cannot start
+Bad pixel format
+neither 16 nor 32 bits per pixel
+15-bit desktop counts as 16
+error!
+The window, or the full-screen mode, cannot be set
+EXIT STATUS
+ended by a key press or by closing the window
+Start-up failed
+PHRASES
+# The exit codes sit in the tags of the EXIT STATUS list.
+status=$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$text")
+grep -qE '^ *0 +The demo ran' <<<"$status" || fail "EXIT STATUS does not give 0 for a normal end:"$'\n'"$status"
+grep -qE '^ *1 +Start-up failed' <<<"$status" || fail "EXIT STATUS does not give 1 for a failed start:"$'\n'"$status"
+
+echo "installed: $(echo "$actual" | wc -l) files under the prefix, all checked"
