@@ -1,6 +1,15 @@
 // trail_render.cpp - draws the 64 remembered positions of every particle,
 // oldest dimmest, newest at full brightness, straight into the screen.
+//
+// This is the hot path of the program: 65,536 plots a frame. The followers
+// of a swarm are plotted four at a time with SSE2 where the screen allows
+// it; every store lands exactly where, and in the order, a plain loop over
+// the particles would put it.
 #include "swarm_state.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 /*
 ==================
@@ -15,32 +24,166 @@ void c(int red, int green, int blue)
                    (Uint8)(blue * S / FRAMES));
 }
 
+// Where one frame's stores go.
+template <typename Pixel> struct Target {
+    Uint8 *pixels; // top left of the locked screen
+    int pitch;     // bytes per row
+};
+
+/*
+==================
+plot
+
+Stores colour at the pixel of one remembered position, unless it lies off
+the w x h screen.
+==================
+*/
+template <typename Pixel>
+static inline void plot(Target<Pixel> to, const int32_t *pos, Uint32 colour)
+{
+    int col = pos[0] >> 16;
+    int row = pos[1] >> 16;
+    // One unsigned compare per axis also rejects negative coordinates.
+    if ((unsigned)col < (unsigned)w && (unsigned)row < (unsigned)h)
+        *(Pixel *)(to.pixels + col * (int)sizeof(Pixel) + row * to.pitch) = (Pixel)colour;
+}
+
+/*
+==================
+plot_swarm_scalar
+
+Plots particles first to last - 1 of one swarm in one history frame.
+==================
+*/
+template <typename Pixel>
+static inline void plot_swarm_scalar(Target<Pixel> to, const int32_t (*pos)[AXES], int first,
+                                     int last, Uint32 colour)
+{
+    for (int j = first; j < last; j++)
+        plot(to, pos[j], colour);
+}
+
+#if defined(__SSE2__)
+// Particles plotted per step of the packed loop; 256 is a whole number of them.
+enum { PACK = 8 };
+
+/*
+==================
+pack_cells
+
+Shifts the positions of particles j to j + 7 to pixels and packs them as
+16-bit (column, row) pairs in two registers. A shifted coordinate lies in
+-32768..32767, so the packing is exact.
+==================
+*/
+static inline void pack_cells(const int32_t (*pos)[AXES], int j, __m128i cells[2])
+{
+    const __m128i *from = (const __m128i *)pos[j];
+    cells[0] = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(from), 16),
+                               _mm_srai_epi32(_mm_load_si128(from + 1), 16));
+    cells[1] = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(from + 2), 16),
+                               _mm_srai_epi32(_mm_load_si128(from + 3), 16));
+}
+
+/*
+==================
+plot_followers_packed
+
+Plots followers 1 to 255 of one swarm in one history frame, eight at a time:
+one saturating subtract per register tells which (column, row) pairs lie on
+the screen, one multiply-add turns each pair into the pixel index
+column + row * stride. Needs a pitch that is a whole number of pixels.
+
+All followers of a swarm share one colour at one age, so the order of their
+stores makes no difference to the picture. That lets a follower off the
+screen (and the leader, plotted before) simply repeat the store of one that
+is on it, instead of taking a branch of its own.
+==================
+*/
+template <typename Pixel>
+static inline void plot_followers_packed(Pixel *base, int stride, const int32_t (*pos)[AXES],
+                                         Pixel colour)
+{
+    const __m128i last_cell = _mm_set1_epi32((int)(((Uint32)(h - 1) << 16) | (Uint32)(w - 1)));
+    const __m128i to_index = _mm_set1_epi32((int)(((Uint32)stride << 16) | 1u));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i all = _mm_set1_epi32(-1);
+    alignas(16) Uint32 index[PACK];
+
+    for (int j = 0; j < PARTICLES; j += PACK) {
+        __m128i cells[2];
+        pack_cells(pos, j, cells);
+        __m128i in0 = _mm_cmpeq_epi16(_mm_subs_epu16(cells[0], last_cell), zero);
+        __m128i in1 = _mm_cmpeq_epi16(_mm_subs_epu16(cells[1], last_cell), zero);
+        // Two bits per particle, both set when it is on the screen.
+        unsigned inside = (unsigned)_mm_movemask_epi8(_mm_packs_epi16(in0, in1));
+        __m128i index0 = _mm_madd_epi16(cells[0], to_index);
+        __m128i index1 = _mm_madd_epi16(cells[1], to_index);
+
+        if (j == 0) { // the leader has its own colour and is already plotted
+            inside &= ~3u;
+            in0 = _mm_insert_epi16(in0, 0, 0);
+        }
+        if (inside != 0xffff) {
+            unsigned on = inside & inside >> 1 & 0x5555u;
+            if (!on)
+                continue;
+            _mm_store_si128((__m128i *)index, index0);
+            _mm_store_si128((__m128i *)(index + 4), index1);
+            __m128i sink = _mm_set1_epi32((int)index[__builtin_ctz(on) >> 1]);
+            __m128i keep0 = _mm_cmpeq_epi32(in0, all);
+            __m128i keep1 = _mm_cmpeq_epi32(in1, all);
+            index0 = _mm_or_si128(_mm_and_si128(keep0, index0), _mm_andnot_si128(keep0, sink));
+            index1 = _mm_or_si128(_mm_and_si128(keep1, index1), _mm_andnot_si128(keep1, sink));
+        }
+        _mm_store_si128((__m128i *)index, index0);
+        _mm_store_si128((__m128i *)(index + 4), index1);
+        // Read the indices back from memory: one load each beats the
+        // shuffle and move per lane the compiler would otherwise pick.
+        __asm__("" : "+m"(index));
+#pragma GCC unroll 8
+        for (int k = 0; k < PACK; k++)
+            base[index[k]] = colour;
+    }
+}
+#endif
+
 /*
 ==================
 plot_trails
 
-Plots all ages, oldest first, with Pixel as the store width. Later stores
-win where pixels coincide: a newer age, then a higher swarm, then a higher
-particle. Positions off the w x h screen are skipped.
+Plots all ages, oldest first. Later stores win where pixels coincide: a
+newer age, then a higher swarm, then a higher particle. The leader is white,
+its followers wear the swarm's colour, both dimmed to the age.
 ==================
 */
 template <typename Pixel>
 static void plot_trails(Uint8 *pixels, int pitch)
 {
+    Target<Pixel> to = {pixels, pitch};
+#if defined(__SSE2__)
+    // The packed path needs whole-pixel rows and a screen that fits 16 bits.
+    bool packed = pitch % (int)sizeof(Pixel) == 0 && pitch / (int)sizeof(Pixel) <= 32767 &&
+                  w >= 1 && w <= 32767 && h >= 1 && h <= 32767;
+#endif
     for (S = 1; S <= FRAMES; S++) {
         C = (q + S) % FRAMES;
         for (I = 0; I < SWARMS; I++) {
+            const int32_t(*pos)[AXES] = p[C][I];
             c(255, 255, 255); // the leader is white
-            for (H = 0; H < PARTICLES; H++) {
-                e = p[C][I][H][0] >> 16;
-                R = p[C][I][H][1] >> 16;
-                if (e >= 0 && e < w && R >= 0 && R < h)
-                    *(Pixel *)(pixels + e * (int)sizeof(Pixel) + R * pitch) = (Pixel)t;
-                if (H == 0) // followers wear the swarm's colour
-                    c(P[I][0], P[I][1], P[I][2]);
+            plot(to, pos[0], t);
+            c(P[I][0], P[I][1], P[I][2]); // its followers wear the swarm's colour
+#if defined(__SSE2__)
+            if (packed) {
+                plot_followers_packed((Pixel *)pixels, pitch / (int)sizeof(Pixel), pos, (Pixel)t);
+                continue;
             }
+#endif
+            plot_swarm_scalar(to, pos, 1, PARTICLES, t);
         }
     }
+    // Leave the loop globals as a plain loop over every particle would.
+    H = PARTICLES;
 }
 
 /*
