@@ -69,82 +69,104 @@ enum { PACK = 8 };
 
 /*
 ==================
-pack_cells
+Packed
 
-Shifts the positions of particles j to j + 7 to pixels and packs them as
-16-bit (column, row) pairs in two registers. A shifted coordinate lies in
--32768..32767, so the packing is exact.
+The constants of the packed loop for one screen, and the work on one group
+of eight particles.
 ==================
 */
-static inline void pack_cells(const int32_t (*pos)[AXES], int j, __m128i cells[2])
+struct Packed {
+    __m128i last_cell; // (w - 1, h - 1) in every 16-bit pair
+    __m128i to_index;  // (1, stride) in every 16-bit pair
+    __m128i zero;
+    __m128i all_but_first; // every 32-bit lane but the first set
+};
+
+static inline Packed packed_for(int stride)
+{
+    Packed k;
+    k.last_cell = _mm_set1_epi32((int)(((Uint32)(h - 1) << 16) | (Uint32)(w - 1)));
+    k.to_index = _mm_set1_epi32((int)(((Uint32)stride << 16) | 1u));
+    k.zero = _mm_setzero_si128();
+    k.all_but_first = _mm_set_epi32(-1, -1, -1, 0);
+    return k;
+}
+
+/*
+==================
+store_group
+
+Plots particles j to j + 7 of one swarm in one history frame, all in one
+colour; skip_leader leaves particle j out. The positions are shifted to
+pixels and packed as 16-bit (column, row) pairs (a shifted coordinate lies
+in -32768..32767, so the packing is exact). One saturating subtract tells
+which pairs lie on the screen, one multiply-add turns each pair into the
+pixel index column + row * stride.
+
+All followers of a swarm share one colour at one age, so the order of their
+stores makes no difference to the picture. That lets a particle off the
+screen simply repeat the store of one that is on it, instead of taking a
+branch of its own.
+==================
+*/
+template <typename Pixel>
+static inline void store_group(const Packed &k, Pixel *base, const int32_t (*pos)[AXES], int j,
+                               Pixel colour, bool skip_leader)
 {
     const __m128i *from = (const __m128i *)pos[j];
-    cells[0] = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(from), 16),
-                               _mm_srai_epi32(_mm_load_si128(from + 1), 16));
-    cells[1] = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(from + 2), 16),
-                               _mm_srai_epi32(_mm_load_si128(from + 3), 16));
+    __m128i cells0 = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(from), 16),
+                                     _mm_srai_epi32(_mm_load_si128(from + 1), 16));
+    __m128i cells1 = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(from + 2), 16),
+                                     _mm_srai_epi32(_mm_load_si128(from + 3), 16));
+    // A pair lies on the screen when neither coordinate, read unsigned,
+    // exceeds the last column or row: the saturating subtract leaves zero.
+    __m128i keep0 = _mm_cmpeq_epi32(_mm_subs_epu16(cells0, k.last_cell), k.zero);
+    __m128i keep1 = _mm_cmpeq_epi32(_mm_subs_epu16(cells1, k.last_cell), k.zero);
+    if (skip_leader)
+        keep0 = _mm_and_si128(keep0, k.all_but_first);
+    // Two equal bits per particle, set when it is on the screen.
+    unsigned inside = (unsigned)_mm_movemask_epi8(_mm_packs_epi32(keep0, keep1));
+    __m128i index0 = _mm_madd_epi16(cells0, k.to_index);
+    __m128i index1 = _mm_madd_epi16(cells1, k.to_index);
+    alignas(16) Uint32 index[PACK];
+
+    if (inside != 0xffff) {
+        if (!inside)
+            return;
+        _mm_store_si128((__m128i *)index, index0);
+        _mm_store_si128((__m128i *)(index + 4), index1);
+        __m128i sink = _mm_set1_epi32((int)index[__builtin_ctz(inside) >> 1]);
+        index0 = _mm_or_si128(_mm_and_si128(keep0, index0), _mm_andnot_si128(keep0, sink));
+        index1 = _mm_or_si128(_mm_and_si128(keep1, index1), _mm_andnot_si128(keep1, sink));
+    }
+    _mm_store_si128((__m128i *)index, index0);
+    _mm_store_si128((__m128i *)(index + 4), index1);
+    // Read the indices back from memory: one load each beats the shuffle
+    // and move per lane the compiler would otherwise pick.
+    __asm__("" : "+m"(index));
+#pragma GCC unroll 8
+    for (int n = 0; n < PACK; n++)
+        base[index[n]] = colour;
 }
 
 /*
 ==================
 plot_followers_packed
 
-Plots followers 1 to 255 of one swarm in one history frame, eight at a time:
-one saturating subtract per register tells which (column, row) pairs lie on
-the screen, one multiply-add turns each pair into the pixel index
-column + row * stride. Needs a pitch that is a whole number of pixels.
-
-All followers of a swarm share one colour at one age, so the order of their
-stores makes no difference to the picture. That lets a follower off the
-screen (and the leader, plotted before) simply repeat the store of one that
-is on it, instead of taking a branch of its own.
+Plots followers 1 to 255 of one swarm in one history frame, eight particles
+at a time; the leader, in its own colour, is plotted before. Needs a pitch
+that is a whole number of pixels.
 ==================
 */
 template <typename Pixel>
 static inline void plot_followers_packed(Pixel *base, int stride, const int32_t (*pos)[AXES],
                                          Pixel colour)
 {
-    const __m128i last_cell = _mm_set1_epi32((int)(((Uint32)(h - 1) << 16) | (Uint32)(w - 1)));
-    const __m128i to_index = _mm_set1_epi32((int)(((Uint32)stride << 16) | 1u));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i all = _mm_set1_epi32(-1);
-    alignas(16) Uint32 index[PACK];
-
-    for (int j = 0; j < PARTICLES; j += PACK) {
-        __m128i cells[2];
-        pack_cells(pos, j, cells);
-        __m128i in0 = _mm_cmpeq_epi16(_mm_subs_epu16(cells[0], last_cell), zero);
-        __m128i in1 = _mm_cmpeq_epi16(_mm_subs_epu16(cells[1], last_cell), zero);
-        // Two bits per particle, both set when it is on the screen.
-        unsigned inside = (unsigned)_mm_movemask_epi8(_mm_packs_epi16(in0, in1));
-        __m128i index0 = _mm_madd_epi16(cells[0], to_index);
-        __m128i index1 = _mm_madd_epi16(cells[1], to_index);
-
-        if (j == 0) { // the leader has its own colour and is already plotted
-            inside &= ~3u;
-            in0 = _mm_insert_epi16(in0, 0, 0);
-        }
-        if (inside != 0xffff) {
-            unsigned on = inside & inside >> 1 & 0x5555u;
-            if (!on)
-                continue;
-            _mm_store_si128((__m128i *)index, index0);
-            _mm_store_si128((__m128i *)(index + 4), index1);
-            __m128i sink = _mm_set1_epi32((int)index[__builtin_ctz(on) >> 1]);
-            __m128i keep0 = _mm_cmpeq_epi32(in0, all);
-            __m128i keep1 = _mm_cmpeq_epi32(in1, all);
-            index0 = _mm_or_si128(_mm_and_si128(keep0, index0), _mm_andnot_si128(keep0, sink));
-            index1 = _mm_or_si128(_mm_and_si128(keep1, index1), _mm_andnot_si128(keep1, sink));
-        }
-        _mm_store_si128((__m128i *)index, index0);
-        _mm_store_si128((__m128i *)(index + 4), index1);
-        // Read the indices back from memory: one load each beats the
-        // shuffle and move per lane the compiler would otherwise pick.
-        __asm__("" : "+m"(index));
-#pragma GCC unroll 8
-        for (int k = 0; k < PACK; k++)
-            base[index[k]] = colour;
-    }
+    const Packed k = packed_for(stride);
+    store_group(k, base, pos, 0, colour, true);
+#pragma GCC unroll 2
+    for (int j = PACK; j < PARTICLES; j += PACK)
+        store_group(k, base, pos, j, colour, false);
 }
 #endif
 
