@@ -1,0 +1,60 @@
+# The demo as a user meets it: real runs in private Xvfb servers, looked at
+# and driven from outside. Each test starts its own server, so they run in
+# parallel.
+
+enable_language(C)
+find_package(X11 REQUIRED)
+
+set(window_dir ${CMAKE_CURRENT_LIST_DIR}/window)
+
+# Looks at and pokes the X server: closes a window the way a window manager
+# does, reads the cursor image and the pointer grab, watches for windows.
+add_executable(window_xprobe ${window_dir}/xprobe.c)
+target_link_libraries(window_xprobe PRIVATE X11::X11 X11::Xfixes)
+
+# Which SDL 1.2 the dynamic linker loads: classic or the layer over SDL2.
+add_executable(window_sdl_runtime ${window_dir}/sdl_runtime.c)
+target_link_libraries(window_sdl_runtime PRIVATE SDL::SDL)
+
+# Preloaded under the demo: keeps its first frame on the screen.
+add_library(window_hold_first_frame MODULE ${window_dir}/hold_first_frame.c)
+target_include_directories(window_hold_first_frame PRIVATE
+  $<TARGET_PROPERTY:SDL::SDL,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(window_hold_first_frame PRIVATE ${CMAKE_DL_LIBS})
+
+foreach(helper window_xprobe window_sdl_runtime window_hold_first_frame)
+  target_compile_options(${helper} PRIVATE -Wall -Wextra)
+endforeach()
+
+# window_test(NAME SCRIPT [ARG...]): runs SCRIPT with the demo, the probe
+# and the runtime helper, then ARGs.
+function(window_test name script)
+  add_test(NAME window.${name}
+    COMMAND bash ${window_dir}/${script}
+      $<TARGET_FILE:vellarno> $<TARGET_FILE:window_xprobe>
+      $<TARGET_FILE:window_sdl_runtime> ${ARGN})
+  set_tests_properties(window.${name} PROPERTIES TIMEOUT 90)
+endfunction()
+
+window_test(look look.sh)
+window_test(fullscreen fullscreen.sh)
+
+# By the demo's pixel size: 16 bits on a 16-bit screen, 32 on a 24-bit one.
+foreach(bpp 16 32)
+  if(bpp EQUAL 16)
+    set(depth 16)
+  else()
+    set(depth 24)
+  endif()
+  window_test(first_frame.${bpp} first_frame.sh
+    $<TARGET_FILE:window_hold_first_frame> ${depth})
+  window_test(motion.${bpp} motion.sh ${depth})
+endforeach()
+
+foreach(case key close ignored)
+  window_test(input.${case} input.sh ${case})
+endforeach()
+
+foreach(case driver depth8 mode)
+  window_test(startup.${case} startup.sh ${case})
+endforeach()

@@ -1,0 +1,13 @@
+#!/bin/bash
+# fullscreen.sh PROGRAM XPROBE SDL_RUNTIME - any argument, here a single
+# word, makes the demo take the whole 1024 x 768 screen; a key press ends
+# it with status 0.
+source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_RUNTIME off the arguments
+
+start_screen 24 1024x768
+start_demo word
+wait_window
+poll 5 full_screen || fail "the demo does not hold the full screen"
+press_key
+wait_end 0
+echo PASS

@@ -1,0 +1,46 @@
+#!/bin/bash
+# startup.sh PROGRAM XPROBE SDL_RUNTIME CASE - the start-up failures, each
+# produced for real. stdout is exactly the message and a newline, the exit
+# status is 1, no window is ever mapped and nothing is left running.
+#   driver  SDL_VIDEODRIVER names no driver: SDL_Init fails
+#   depth8  an 8-bit screen: neither 2 nor 4 bytes per pixel
+#   mode    a 640 x 480 screen and an argument: no 800 x 600 full screen.
+#           The layer over SDL2 grants it, scaling, so there the demo must
+#           run full screen and end on a key instead.
+source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_RUNTIME off the arguments
+case=$1
+
+driver=
+args=()
+case $case in
+driver) depth=24 size=1024x768 driver=nonesuch message="SDL error.     " ;;
+depth8) depth=8 size=1024x768 message="Bad pixel format" ;;
+mode) depth=24 size=640x480 args=(word) message="error!" ;;
+*) fail "unknown case $case" ;;
+esac
+
+start_screen "$depth" "$size"
+
+if [ "$case" = mode ] && [ "$RUNTIME" = compat ]; then
+    start_demo "${args[@]}"
+    wait_window
+    poll 5 full_screen || fail "the demo does not hold the full screen"
+    covering_window >/dev/null || fail "the window does not cover the 640 x 480 screen"
+    press_key
+    wait_end 0
+    echo PASS
+    exit 0
+fi
+
+env ${driver:+SDL_VIDEODRIVER=$driver} timeout 20 \
+    "$XPROBE" watch "$WORK/report" "$PROG" "${args[@]}" >"$WORK/stdout"
+status=$?
+[ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+
+printf '%s\n' "$message" >"$WORK/expected"
+cmp -s "$WORK/stdout" "$WORK/expected" ||
+    fail "stdout is $(od -c "$WORK/stdout" | head -n 3), expected \"$message\\n\""
+
+grep -qx 'mapped 0' "$WORK/report" || fail "a window was shown: $(cat "$WORK/report")"
+nothing_left
+echo PASS

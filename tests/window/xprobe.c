@@ -1,0 +1,201 @@
+/* xprobe - looks at and pokes the X server the way a user or a window
+ * manager would, for the window tests.
+ *
+ *   xprobe close CAPTION      sends WM_DELETE_WINDOW to the top-level window
+ *                             whose WM_NAME is exactly CAPTION
+ *   xprobe cursor             prints "hidden" if the cursor image now shown is
+ *                             fully transparent, else "shown"
+ *   xprobe grabbed            exits 0 if another client holds the pointer grab
+ *   xprobe focus none|CAPTION gives the keyboard focus to no window (keys
+ *                             go nowhere) or to the window named CAPTION
+ *   xprobe watch REPORT CMD.. runs CMD while watching the root window; when it
+ *                             ends writes to REPORT the number of top-level
+ *                             windows mapped and of full-screen requests sent
+ *                             to the window manager (_NET_WM_STATE add
+ *                             _NET_WM_STATE_FULLSCREEN), and exits with CMD's
+ *                             status
+ *
+ * Exit status 2 means the probe itself failed.
+ */
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static Display *dpy;
+
+static void open_display(void)
+{
+    dpy = XOpenDisplay(NULL);
+    if (!dpy) {
+        fprintf(stderr, "xprobe: cannot open display\n");
+        exit(2);
+    }
+}
+
+/* The top-level window (a child of the root) named exactly caption. */
+static Window find_caption(const char *caption)
+{
+    Window root_ret, parent, *kids = NULL, found = None;
+    unsigned int count, i;
+
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root_ret, &parent, &kids, &count))
+        return None;
+    for (i = 0; i < count && found == None; i++) {
+        char *name = NULL;
+        if (XFetchName(dpy, kids[i], &name) && name) {
+            if (strcmp(name, caption) == 0)
+                found = kids[i];
+            XFree(name);
+        }
+    }
+    if (kids)
+        XFree(kids);
+    return found;
+}
+
+static int do_close(const char *caption)
+{
+    Window win = find_caption(caption);
+    XEvent ev;
+
+    if (win == None) {
+        fprintf(stderr, "xprobe: no window named \"%s\"\n", caption);
+        return 1;
+    }
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = win;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, win, False, NoEventMask, &ev);
+    XSync(dpy, False);
+    return 0;
+}
+
+static int do_cursor(void)
+{
+    int ev_base, err_base;
+    XFixesCursorImage *img;
+    unsigned long i, opaque = 0;
+
+    if (!XFixesQueryExtension(dpy, &ev_base, &err_base)) {
+        fprintf(stderr, "xprobe: no XFIXES extension\n");
+        return 2;
+    }
+    img = XFixesGetCursorImage(dpy);
+    if (!img) {
+        fprintf(stderr, "xprobe: no cursor image\n");
+        return 2;
+    }
+    /* pixels are ARGB in unsigned longs; alpha is bits 24 to 31 */
+    for (i = 0; i < (unsigned long)img->width * img->height; i++)
+        if ((img->pixels[i] >> 24) & 0xff)
+            opaque++;
+    printf("%s\n", opaque ? "shown" : "hidden");
+    XFree(img);
+    return 0;
+}
+
+static int do_grabbed(void)
+{
+    int r = XGrabPointer(dpy, DefaultRootWindow(dpy), False, 0, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime);
+    if (r == GrabSuccess) {
+        XUngrabPointer(dpy, CurrentTime);
+        XSync(dpy, False);
+        return 1;
+    }
+    return r == AlreadyGrabbed ? 0 : 2;
+}
+
+static int do_focus(const char *target)
+{
+    Window win = None;
+
+    if (strcmp(target, "none") != 0) {
+        win = find_caption(target);
+        if (win == None) {
+            fprintf(stderr, "xprobe: no window named \"%s\"\n", target);
+            return 1;
+        }
+    }
+    XSetInputFocus(dpy, win, RevertToNone, CurrentTime);
+    XSync(dpy, False);
+    return 0;
+}
+
+static int do_watch(const char *report, char **cmd)
+{
+    Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
+    Atom full = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
+    int mapped = 0, fullscreen = 0, status;
+    pid_t pid;
+    FILE *out;
+    XEvent ev;
+
+    /* SubstructureNotify on the root shows the maps of top-level windows
+     * and the client messages that programs address to the window manager */
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+
+    pid = fork();
+    if (pid < 0)
+        return 2;
+    if (pid == 0) {
+        close(ConnectionNumber(dpy));
+        execvp(cmd[0], cmd);
+        perror(cmd[0]);
+        _exit(127);
+    }
+    if (waitpid(pid, &status, 0) < 0)
+        return 2;
+
+    XSync(dpy, False);
+    while (XPending(dpy)) {
+        XNextEvent(dpy, &ev);
+        if (ev.type == MapNotify && ev.xmap.event == DefaultRootWindow(dpy))
+            mapped++;
+        else if (ev.type == ClientMessage && ev.xclient.message_type == state &&
+                 ev.xclient.data.l[0] == 1 /* add */ &&
+                 ((Atom)ev.xclient.data.l[1] == full || (Atom)ev.xclient.data.l[2] == full))
+            fullscreen++;
+    }
+    out = fopen(report, "w");
+    if (!out)
+        return 2;
+    fprintf(out, "mapped %d\nfullscreen-requests %d\n", mapped, fullscreen);
+    fclose(out);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        goto usage;
+    open_display();
+    if (strcmp(argv[1], "close") == 0 && argc == 3)
+        return do_close(argv[2]);
+    if (strcmp(argv[1], "cursor") == 0 && argc == 2)
+        return do_cursor();
+    if (strcmp(argv[1], "grabbed") == 0 && argc == 2)
+        return do_grabbed();
+    if (strcmp(argv[1], "focus") == 0 && argc == 3)
+        return do_focus(argv[2]);
+    if (strcmp(argv[1], "watch") == 0 && argc >= 4)
+        return do_watch(argv[2], argv + 3);
+usage:
+    fprintf(stderr, "usage: xprobe close CAPTION | cursor | grabbed | focus none|CAPTION |\n"
+                    "              watch REPORT CMD...\n");
+    return 2;
+}
