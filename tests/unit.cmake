@@ -23,3 +23,8 @@ function(vellarno_unit_test name)
 endfunction()
 
 vellarno_unit_test(unit_frame_pin SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/frame_pin_test.cpp)
+vellarno_unit_test(unit_random_placement SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/random_placement_test.cpp)
+vellarno_unit_test(unit_trail_render SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/trail_render_test.cpp)
+vellarno_unit_test(unit_swarm_step SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/swarm_step_test.cpp)
+vellarno_unit_test(unit_lock_failure SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/lock_failure_test.cpp
+  WRAP SDL_LockSurface SDL_UnlockSurface SDL_FillRect SDL_Flip)

@@ -1,5 +1,5 @@
-// sdl_screen.h - a real 800 x 600 screen surface from SDL's dummy driver and
-// freshly zeroed swarm state, for tests that draw.
+// sdl_screen.h - freshly zeroed swarm state, and for tests that draw a real
+// 800 x 600 screen surface from SDL's dummy driver.
 //
 // The tests run with SDL_VIDEODRIVER=dummy; the screen is a plain software
 // surface of the requested depth (16 or 32 bits per pixel).
