@@ -78,7 +78,6 @@ const Case cases[] = {
 
 // What one pass of the frame loop did, from its flip to the next one.
 struct Frame {
-    uint32_t shown = 0;         // virtual time of the flip
     std::string steps;          // the logged events after the flip, in order
     std::vector<uint32_t> ticks; // tick readings
     std::vector<uint32_t> waits; // SDL_Delay arguments
@@ -140,14 +139,14 @@ ClockRun run_program(const Case &c)
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::string kind;
-        unsigned long a = 0, b = 0;
+        unsigned long a = 0;
         words >> kind;
         if (kind == "post") { // "post key N": the event's name joins the kind
             std::string event;
             words >> event;
             kind += " " + event;
         }
-        words >> a >> b;
+        words >> a;
         if (kind.compare(0, 4, "sdl-") == 0)
             continue; // SDL's own clock calls, on the real clock
         if (kind == "end") {
@@ -156,7 +155,6 @@ ClockRun run_program(const Case &c)
         }
         if (kind == "flip") {
             run.frames.emplace_back();
-            run.frames.back().shown = (uint32_t)b;
             continue;
         }
         if (run.frames.empty()) {
@@ -175,13 +173,8 @@ ClockRun run_program(const Case &c)
     return run;
 }
 
-class FrameLoop : public ::testing::TestWithParam<Case> {};
-
-TEST_P(FrameLoop, KeepsSchedule)
+void check_schedule(const Case &c, const ClockRun &run)
 {
-    const Case &c = GetParam();
-    const ClockRun run = run_program(c);
-
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.ended) << "the process did not exit normally";
     // Set-up draws the placement, then reads the start tick and does not wait.
@@ -193,14 +186,14 @@ TEST_P(FrameLoop, KeepsSchedule)
     // nothing drawn after the frame that saw the event.
     const bool in_wait = std::string(c.during) == "delay";
     const size_t last = c.quit_at + (in_wait ? 1 : 0);
-    ASSERT_EQ(run.frames.size(), last) << run.log;
+    ASSERT_EQ(run.frames.size(), last);
 
     std::vector<uint32_t> waits;
     for (size_t i = 1; i <= run.frames.size(); i++) {
         SCOPED_TRACE("frame " + std::to_string(i));
         const Frame &f = run.frames[i - 1];
         const uint32_t deadline = c.start + FRAME_MS * (uint32_t)i;
-        ASSERT_EQ(f.ticks.size(), 1u) << run.log;
+        ASSERT_EQ(f.ticks.size(), 1u);
         const uint32_t remaining = deadline - f.ticks[0];
         const bool ahead = (int32_t)remaining > 0;
 
@@ -218,14 +211,34 @@ TEST_P(FrameLoop, KeepsSchedule)
         if (ahead) {
             ASSERT_EQ(f.waits.size(), 1u);
             EXPECT_EQ(f.waits[0], remaining);
-            EXPECT_LE(f.waits[0], (uint32_t)FRAME_MS);
         }
+        for (uint32_t wait : f.waits)
+            EXPECT_LE(wait, (uint32_t)FRAME_MS) << "a wait longer than a frame";
         waits.push_back(f.waits.empty() ? 0 : f.waits[0]);
     }
     EXPECT_EQ(waits, c.waits);
+}
 
+// The head of the log, enough to read what went wrong; a run that never
+// stops writes megabytes.
+void print_log_head(const std::string &log)
+{
+    std::istringstream lines(log);
+    std::string line;
+    printf("clock log:\n");
+    for (int i = 0; i < 80 && std::getline(lines, line); i++)
+        printf("%s\n", line.c_str());
+}
+
+class FrameLoop : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FrameLoop, KeepsSchedule)
+{
+    const Case &c = GetParam();
+    const ClockRun run = run_program(c);
+    check_schedule(c, run);
     if (HasFailure())
-        printf("clock log:\n%s", run.log.c_str());
+        print_log_head(run.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(VirtualClock, FrameLoop, ::testing::ValuesIn(cases),
