@@ -1,0 +1,154 @@
+/*
+ * frame_limit.c - LD_PRELOAD library for the whole-process benchmarks.
+ *
+ * Slipped under the demo and under the floor program alike, so both pay the
+ * same for it. It wraps SDL_Flip (the real one is found with
+ * dlsym(RTLD_NEXT)) and, driven by the environment:
+ *
+ *   BENCH_FRAMES=N    after the N-th flip, posts one SDL_KEYDOWN with
+ *                     SDL_PushEvent; the program sees it in that pass's
+ *                     event poll and ends, so exactly N frames are shown.
+ *   BENCH_FLIPS=FILE  at exit, writes the CLOCK_MONOTONIC time of every
+ *                     flip (taken as the real SDL_Flip returns), in
+ *                     nanoseconds, one per line.
+ *   BENCH_STATS=FILE  at exit, writes "flips N" and "vmhwm_kib N" (the
+ *                     peak resident set, VmHWM of /proc/self/status).
+ *   BENCH_TIME=T      time() returns T: a fixed seed where the program
+ *                     seeds its generator from the calendar time, so runs
+ *                     repeat exactly (used for the instruction counts).
+ *
+ * Nothing here allocates: timestamps go into a static array that is only
+ * touched as far as it is filled, and the exit report uses plain syscalls.
+ */
+#define _GNU_SOURCE
+#include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+enum { MAX_FLIPS = 1 << 17 };
+
+static uint64_t flip_ns[MAX_FLIPS];
+static long flips;
+static long limit;
+
+typedef int (*flip_fn)(SDL_Surface *);
+typedef int (*push_fn)(SDL_Event *);
+
+static flip_fn real_flip;
+static push_fn real_push;
+
+static uint64_t now_ns(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (uint64_t)ts.tv_sec * 1000000000u + (uint64_t)ts.tv_nsec;
+}
+
+__attribute__((constructor)) static void frame_limit_init(void)
+{
+    const char *n = getenv("BENCH_FRAMES");
+    limit = n ? atol(n) : 0;
+}
+
+int SDL_Flip(SDL_Surface *screen)
+{
+    if (!real_flip)
+        real_flip = (flip_fn)dlsym(RTLD_NEXT, "SDL_Flip");
+    int result = real_flip(screen);
+
+    if (flips < MAX_FLIPS)
+        flip_ns[flips] = now_ns();
+    flips++;
+
+    if (limit > 0 && flips == limit) {
+        if (!real_push)
+            real_push = (push_fn)dlsym(RTLD_NEXT, "SDL_PushEvent");
+        SDL_Event key;
+        memset(&key, 0, sizeof key);
+        key.type = SDL_KEYDOWN;
+        key.key.type = SDL_KEYDOWN;
+        key.key.state = SDL_PRESSED;
+        key.key.keysym.sym = SDLK_ESCAPE;
+        real_push(&key);
+    }
+    return result;
+}
+
+time_t time(time_t *out)
+{
+    static const char *fixed;
+    static int looked;
+    if (!looked) {
+        fixed = getenv("BENCH_TIME");
+        looked = 1;
+    }
+    time_t value;
+    if (fixed) {
+        value = (time_t)atol(fixed);
+    } else {
+        struct timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        value = ts.tv_sec;
+    }
+    if (out)
+        *out = value;
+    return value;
+}
+
+static void write_all(int fd, const char *buf, size_t len)
+{
+    while (len > 0) {
+        ssize_t k = write(fd, buf, len);
+        if (k <= 0)
+            return;
+        buf += k;
+        len -= (size_t)k;
+    }
+}
+
+static long vmhwm_kib(void)
+{
+    char buf[4096];
+    int fd = open("/proc/self/status", O_RDONLY);
+    if (fd < 0)
+        return -1;
+    ssize_t len = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (len <= 0)
+        return -1;
+    buf[len] = '\0';
+    const char *line = strstr(buf, "VmHWM:");
+    return line ? atol(line + 6) : -1;
+}
+
+__attribute__((destructor)) static void frame_limit_report(void)
+{
+    char line[64];
+    const char *path = getenv("BENCH_FLIPS");
+    if (path) {
+        int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            long kept = flips < MAX_FLIPS ? flips : MAX_FLIPS;
+            for (long i = 0; i < kept; i++) {
+                int len = snprintf(line, sizeof line, "%llu\n", (unsigned long long)flip_ns[i]);
+                write_all(fd, line, (size_t)len);
+            }
+            close(fd);
+        }
+    }
+    path = getenv("BENCH_STATS");
+    if (path) {
+        int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            int len = snprintf(line, sizeof line, "flips %ld\nvmhwm_kib %ld\n", flips, vmhwm_kib());
+            write_all(fd, line, (size_t)len);
+            close(fd);
+        }
+    }
+}
