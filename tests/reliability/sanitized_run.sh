@@ -33,9 +33,10 @@ else
         kill -0 "$DEMO_PID" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$DEMO_PID" 2>/dev/null && end_demo # it should have ended itself
+    kill -0 "$DEMO_PID" 2>/dev/null && fail "still running after 60 s; the clock posts its key in frame $frames"
     DEMO_RC=0
-    [ -n "$DEMO_PID" ] && { wait "$DEMO_PID" || DEMO_RC=$?; DEMO_PID=; }
+    wait "$DEMO_PID" || DEMO_RC=$?
+    DEMO_PID=
 fi
 
 [ "$DEMO_RC" -eq 0 ] || fail "exit status $DEMO_RC, want 0"
