@@ -101,17 +101,13 @@ colour; skip_leader leaves particle j out. The positions are shifted to
 pixels and packed as 16-bit (column, row) pairs (a shifted coordinate lies
 in -32768..32767, so the packing is exact). One saturating subtract tells
 which pairs lie on the screen, one multiply-add turns each pair into the
-pixel index column + row * stride.
-
-All followers of a swarm share one colour at one age, so the order of their
-stores makes no difference to the picture. That lets a particle off the
-screen simply repeat the store of one that is on it, instead of taking a
-branch of its own.
+pixel index column + row * stride. The stores are made relative to the
+pixel at_sink, the one of index sink, where a particle off the screen lands.
 ==================
 */
 template <typename Pixel>
-static inline void store_group(const Packed &k, Pixel *base, const int32_t (*pos)[AXES], int j,
-                               Pixel colour, bool skip_leader)
+static inline void store_group(const Packed &k, Pixel *at_sink, const int32_t (*pos)[AXES], int j,
+                               __m128i sink, Pixel colour, bool skip_leader)
 {
     const __m128i *from = (const __m128i *)pos[j];
     __m128i cells0 = _mm_packs_epi32(_mm_srai_epi32(_mm_load_si128(from), 16),
@@ -124,29 +120,19 @@ static inline void store_group(const Packed &k, Pixel *base, const int32_t (*pos
     __m128i keep1 = _mm_cmpeq_epi32(_mm_subs_epu16(cells1, k.last_cell), k.zero);
     if (skip_leader)
         keep0 = _mm_and_si128(keep0, k.all_but_first);
-    // Two equal bits per particle, set when it is on the screen.
-    unsigned inside = (unsigned)_mm_movemask_epi8(_mm_packs_epi32(keep0, keep1));
-    __m128i index0 = _mm_madd_epi16(cells0, k.to_index);
-    __m128i index1 = _mm_madd_epi16(cells1, k.to_index);
-    alignas(16) Uint32 index[PACK];
+    // Offsets from the sink, zero for a particle off the screen.
+    __m128i offset0 = _mm_and_si128(keep0, _mm_sub_epi32(_mm_madd_epi16(cells0, k.to_index), sink));
+    __m128i offset1 = _mm_and_si128(keep1, _mm_sub_epi32(_mm_madd_epi16(cells1, k.to_index), sink));
 
-    if (inside != 0xffff) {
-        if (!inside)
-            return;
-        _mm_store_si128((__m128i *)index, index0);
-        _mm_store_si128((__m128i *)(index + 4), index1);
-        __m128i sink = _mm_set1_epi32((int)index[__builtin_ctz(inside) >> 1]);
-        index0 = _mm_or_si128(_mm_and_si128(keep0, index0), _mm_andnot_si128(keep0, sink));
-        index1 = _mm_or_si128(_mm_and_si128(keep1, index1), _mm_andnot_si128(keep1, sink));
-    }
-    _mm_store_si128((__m128i *)index, index0);
-    _mm_store_si128((__m128i *)(index + 4), index1);
-    // Read the indices back from memory: one load each beats the shuffle
+    alignas(16) Sint32 offset[PACK];
+    _mm_store_si128((__m128i *)offset, offset0);
+    _mm_store_si128((__m128i *)(offset + 4), offset1);
+    // Read the offsets back from memory: one load each beats the shuffle
     // and move per lane the compiler would otherwise pick.
-    __asm__("" : "+m"(index));
+    __asm__("" : "+m"(offset));
 #pragma GCC unroll 8
     for (int n = 0; n < PACK; n++)
-        base[index[n]] = colour;
+        at_sink[offset[n]] = colour;
 }
 
 /*
@@ -156,17 +142,30 @@ plot_followers_packed
 Plots followers 1 to 255 of one swarm in one history frame, eight particles
 at a time; the leader, in its own colour, is plotted before. Needs a pitch
 that is a whole number of pixels.
+
+All followers of a swarm share one colour at one age, so the order of their
+stores makes no difference to the picture. That lets a follower off the
+screen repeat the store of one that is on it, without a branch: the first
+follower on the screen gives that sink. Where none is, nothing is plotted.
 ==================
 */
 template <typename Pixel>
 static inline void plot_followers_packed(Pixel *base, int stride, const int32_t (*pos)[AXES],
                                          Pixel colour)
 {
+    int first = 1;
+    while (first < PARTICLES && ((unsigned)(pos[first][0] >> 16) >= (unsigned)w ||
+                                 (unsigned)(pos[first][1] >> 16) >= (unsigned)h))
+        first++;
+    if (first == PARTICLES)
+        return;
+
     const Packed k = packed_for(stride);
-    store_group(k, base, pos, 0, colour, true);
-#pragma GCC unroll 2
+    const int sink = (pos[first][0] >> 16) + (pos[first][1] >> 16) * stride;
+    const __m128i sinks = _mm_set1_epi32(sink);
+    store_group(k, base + sink, pos, 0, sinks, colour, true);
     for (int j = PACK; j < PARTICLES; j += PACK)
-        store_group(k, base, pos, j, colour, false);
+        store_group(k, base + sink, pos, j, sinks, colour, false);
 }
 #endif
 
