@@ -52,15 +52,14 @@ start_screen() {
 }
 
 # poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds;
-# fails when SECONDS pass first.
+# fails once SECONDS have passed without.
 poll() {
-    local limit=$1 i
+    local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
     shift
-    for ((i = 0; i < limit * 20; i++)); do
-        "$@" && return 0
+    until "$@"; do
+        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] || return 1
         sleep 0.05
     done
-    return 1
 }
 
 # start_demo [ARG...]: runs the demo in the background, its stdout in
@@ -176,7 +175,7 @@ full_screen() {
 
 # shot FILE: a PNG of the demo's window.
 shot() {
-    import -window "$WIN" "png:$1" 2>"$WORK/import.log" || {
+    timeout 10 import -window "$WIN" "png:$1" 2>"$WORK/import.log" || {
         cat "$WORK/import.log" >&2
         fail "import failed"
     }
@@ -236,16 +235,10 @@ still_colours() {
 # $TOLERANCE in every component.
 unmatched() {
     awk -v tol="$TOLERANCE" '
-        function byte(s, i) {
-            return (index("0123456789ABCDEF", substr(s, i, 1)) - 1) * 16 +
-                   index("0123456789ABCDEF", substr(s, i + 1, 1)) - 1
-        }
-        function d(a, b, i) {
-            return byte(a, i) > byte(b, i) ? byte(a, i) - byte(b, i) : byte(b, i) - byte(a, i)
-        }
-        function near(a, b) {
-            return d(a, b, 1) <= tol && d(a, b, 3) <= tol && d(a, b, 5) <= tol
-        }
+        function digit(s, i) { return index("0123456789ABCDEF", substr(s, i, 1)) - 1 }
+        function byte(s, i) { return digit(s, i) * 16 + digit(s, i + 1) }
+        function d(a, b, i) { return byte(a, i) > byte(b, i) ? byte(a, i) - byte(b, i) : byte(b, i) - byte(a, i) }
+        function near(a, b) { return d(a, b, 1) <= tol && d(a, b, 3) <= tol && d(a, b, 5) <= tol }
         NR == FNR { a[++na] = $1; next }
         { b[++nb] = $1 }
         END {
@@ -261,7 +254,7 @@ unmatched() {
 # only_colours FOUND ALLOWED: every colour found is one the renderer makes.
 only_colours() {
     local extra
-    extra=$(unmatched "$1" "$2")
+    extra=$(unmatched "$1" "$2") || fail "cannot compare colours"
     [ -z "$extra" ] || fail "colours the renderer cannot make: $(echo $extra | head -c 400)"
 }
 

@@ -21,7 +21,9 @@ still_colours $reduce_to >"$WORK/allowed"
 all_six() {
     shot "$WORK/frame.png"
     colours "$WORK/frame.png" $reduce_to >"$WORK/found"
-    [ -z "$(unmatched "$WORK/allowed" "$WORK/found")" ]
+    local missing
+    missing=$(unmatched "$WORK/allowed" "$WORK/found") || fail "cannot compare colours"
+    [ -z "$missing" ]
 }
 poll 5 all_six || fail "missing colours: $(unmatched "$WORK/allowed" "$WORK/found" | tr '\n' ' ')"
 only_colours "$WORK/found" "$WORK/allowed"
