@@ -6,6 +6,7 @@
 # script's arguments and sets PROG, XPROBE and RUNTIME (classic or compat).
 
 set -u
+unset SDL_VIDEODRIVER # the X11 driver, whatever the caller's environment says
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../xvfb.sh"
 source "$here/../preload.sh"
@@ -63,15 +64,22 @@ poll() {
 }
 
 # start_demo [ARG...]: runs the demo in the background, its stdout in
-# $WORK/stdout; the environment variable PRELOAD, when set, lists libraries
-# to slip under it. A hung run is killed after 30 s.
+# $WORK/stdout, watched by the probe (see report_says); the environment
+# variable PRELOAD, when set, lists libraries to slip under it. A hung run
+# is killed after 30 s.
 start_demo() {
-    if [ -n "${PRELOAD:-}" ]; then
-        LD_PRELOAD=$(preload_for "$PROG" $PRELOAD) timeout 30 "$PROG" "$@" >"$WORK/stdout" &
-    else
-        timeout 30 "$PROG" "$@" >"$WORK/stdout" &
-    fi
+    local preload=
+    [ -n "${PRELOAD:-}" ] && preload=$(preload_for "$PROG" $PRELOAD)
+    "$XPROBE" watch "$WORK/report" \
+        env ${preload:+LD_PRELOAD=$preload} timeout 30 "$PROG" "$@" >"$WORK/stdout" &
     PROG_PID=$!
+}
+
+# report_says WHAT: after the run, the count of WHAT ("mapped" top-level
+# windows, "fullscreen-requests" to the window manager) that the probe saw.
+report_says() {
+    [ -s "$WORK/report" ] || fail "no report of the run"
+    awk -v what="$1" '$1 == what { print $2 }' "$WORK/report"
 }
 
 running() {
@@ -159,16 +167,31 @@ covering_window() {
     return 1
 }
 
-# full_screen: the demo holds the screen. Both runtimes confine the pointer
-# (a pointer grab). Classic SDL also lays an override-redirect window over
-# the whole screen; the layer over SDL2 leaves sizing to a window manager,
-# of which these tests run none.
+# pointer_grabbed: some client, here the demo, holds the pointer grab.
+pointer_grabbed() {
+    "$XPROBE" grabbed
+    case $? in
+    0) return 0 ;;
+    1) return 1 ;;
+    *) fail "xprobe grabbed" ;;
+    esac
+}
+
+# full_screen: the demo holds the screen while it runs. Both runtimes
+# confine the pointer (a pointer grab). Classic SDL also lays an
+# override-redirect window over the whole screen. The layer over SDL2 asks
+# the window manager for the full screen instead (of which these tests run
+# none), which full_screen_asked checks once the run is over.
 full_screen() {
-    "$XPROBE" grabbed || return 1
+    pointer_grabbed || return 1
     [ "$RUNTIME" = compat ] && return 0
     local cover
     cover=$(covering_window) || return 1
     [ "${cover#* }" = yes ]
+}
+full_screen_asked() {
+    [ "$RUNTIME" = classic ] && return 0
+    [ "$(report_says fullscreen-requests)" -gt 0 ]
 }
 
 # --- pixels ---------------------------------------------------------------

@@ -10,4 +10,5 @@ wait_window
 poll 5 full_screen || fail "the demo does not hold the full screen"
 press_key
 wait_end 0
+full_screen_asked || fail "the demo did not ask the window manager for the full screen"
 echo PASS

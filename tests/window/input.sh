@@ -21,7 +21,8 @@ close)
 ignored)
     # A release reaches the window only if its press went elsewhere: the
     # key goes down while the keyboard focus is on no window, and comes up
-    # once the focus is back on the demo's.
+    # once the focus is back on the demo's. (The layer over SDL2 drops a
+    # release whose press it never saw, so there it stops short of the demo.)
     xdotool mousemove --window "$WIN" 400 300
     "$XPROBE" focus none || fail "xprobe focus"
     xdotool keydown a

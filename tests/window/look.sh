@@ -14,7 +14,7 @@ name=$(xprop -id "$WIN" WM_NAME)
 size=$(xwininfo -id "$WIN" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = 800x600 ] || fail "window is $size"
 
-! "$XPROBE" grabbed || fail "a window run grabs the pointer"
+! pointer_grabbed || fail "a window run grabs the pointer"
 ! covering_window >/dev/null || fail "a window run covers the screen"
 
 cursor_is() {
@@ -30,4 +30,5 @@ poll 2 cursor_is hidden || fail "the cursor shows over the window"
 
 press_key
 wait_end 0
+[ "$(report_says fullscreen-requests)" -eq 0 ] || fail "a window run asked for the full screen"
 echo PASS

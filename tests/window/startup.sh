@@ -28,6 +28,7 @@ if [ "$case" = mode ] && [ "$RUNTIME" = compat ]; then
     covering_window >/dev/null || fail "the window does not cover the 640 x 480 screen"
     press_key
     wait_end 0
+    full_screen_asked || fail "the demo did not ask the window manager for the full screen"
     echo PASS
     exit 0
 fi
