@@ -12,27 +12,24 @@ set(window_dir ${CMAKE_CURRENT_LIST_DIR}/window)
 add_executable(window_xprobe ${window_dir}/xprobe.c)
 target_link_libraries(window_xprobe PRIVATE X11::X11 X11::Xfixes)
 
-# Which SDL 1.2 the dynamic linker loads: classic or the layer over SDL2.
-add_executable(window_sdl_runtime ${window_dir}/sdl_runtime.c)
-target_link_libraries(window_sdl_runtime PRIVATE SDL::SDL)
-
 # Preloaded under the demo: keeps its first frame on the screen.
 add_library(window_hold_first_frame MODULE ${window_dir}/hold_first_frame.c)
 target_include_directories(window_hold_first_frame PRIVATE
   $<TARGET_PROPERTY:SDL::SDL,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(window_hold_first_frame PRIVATE ${CMAKE_DL_LIBS})
 
-foreach(helper window_xprobe window_sdl_runtime window_hold_first_frame)
+foreach(helper window_xprobe window_hold_first_frame)
   target_compile_options(${helper} PRIVATE -Wall -Wextra)
 endforeach()
 
 # window_test(NAME SCRIPT [ARG...]): runs SCRIPT with the demo, the probe
-# and the runtime helper, then ARGs.
+# and the reliability group's sdl_linked_version (which SDL 1.2 the dynamic
+# linker loads: classic or the layer over SDL2), then ARGs.
 function(window_test name script)
   add_test(NAME window.${name}
     COMMAND bash ${window_dir}/${script}
       $<TARGET_FILE:vellarno> $<TARGET_FILE:window_xprobe>
-      $<TARGET_FILE:window_sdl_runtime> ${ARGN})
+      $<TARGET_FILE:sdl_linked_version> ${ARGN})
   set_tests_properties(window.${name} PROPERTIES TIMEOUT 90)
 endfunction()
 
