@@ -4,6 +4,9 @@
 
 enable_language(C)
 find_package(X11 REQUIRED)
+if(NOT X11_Xfixes_FOUND)
+  message(FATAL_ERROR "The window tests need the XFIXES headers (libxfixes-dev).")
+endif()
 
 set(window_dir ${CMAKE_CURRENT_LIST_DIR}/window)
 
