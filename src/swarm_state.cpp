@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-int32_t p[FRAMES][SWARMS][PARTICLES][AXES];
+alignas(16) int32_t p[FRAMES][SWARMS][PARTICLES][AXES];
 int q;
 int32_t d[SWARMS][PARTICLES][AXES];
 int32_t b[SWARMS][AXES];

@@ -131,8 +131,8 @@ static inline void store_group(const Packed &k, Pixel *at_sink, const int32_t (*
     // and move per lane the compiler would otherwise pick.
     __asm__("" : "+m"(offset));
 #pragma GCC unroll 8
-    for (int n = 0; n < PACK; n++)
-        at_sink[offset[n]] = colour;
+    for (int lane = 0; lane < PACK; lane++)
+        at_sink[offset[lane]] = colour;
 }
 
 /*
