@@ -23,5 +23,5 @@ TEST_PACKAGES=(
     xvfb xauth xdotool imagemagick x11-utils libx11-dev libxfixes-dev
     libsdl1.2-compat
     valgrind cppcheck clang-tidy
-    desktop-file-utils lintian dpkg-dev file
+    desktop-file-utils lintian dpkg-dev file man-db
 )
