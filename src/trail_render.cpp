@@ -1,10 +1,9 @@
 // trail_render.cpp - draws the 64 remembered positions of every particle,
 // oldest dimmest, newest at full brightness, straight into the screen.
 //
-// This is the hot path of the program: 65,536 plots a frame. The followers
-// of a swarm are plotted four at a time with SSE2 where the screen allows
-// it; every store lands exactly where, and in the order, a plain loop over
-// the particles would put it.
+// This is the hot path of the program: 65,536 plots a frame. Where SSE2 is
+// at hand the followers of a swarm are plotted eight at a time; the picture
+// is, pixel for pixel, the one a plain loop over the particles leaves.
 #include "swarm_state.h"
 
 #if defined(__SSE2__)
@@ -34,18 +33,18 @@ template <typename Pixel> struct Target {
 ==================
 plot
 
-Stores colour at the pixel of one remembered position, unless it lies off
-the w x h screen.
+Stores colour at the pixel (e, R) of one remembered position, unless it
+lies off the w x h screen.
 ==================
 */
 template <typename Pixel>
 static inline void plot(Target<Pixel> to, const int32_t *pos, Uint32 colour)
 {
-    int col = pos[0] >> 16;
-    int row = pos[1] >> 16;
+    e = pos[0] >> 16;
+    R = pos[1] >> 16;
     // One unsigned compare per axis also rejects negative coordinates.
-    if ((unsigned)col < (unsigned)w && (unsigned)row < (unsigned)h)
-        *(Pixel *)(to.pixels + col * (int)sizeof(Pixel) + row * to.pitch) = (Pixel)colour;
+    if ((unsigned)e < (unsigned)w && (unsigned)R < (unsigned)h)
+        *(Pixel *)(to.pixels + e * (int)sizeof(Pixel) + R * to.pitch) = (Pixel)colour;
 }
 
 /*
@@ -71,8 +70,7 @@ enum { PACK = 8 };
 ==================
 Packed
 
-The constants of the packed loop for one screen, and the work on one group
-of eight particles.
+The constants of the packed loop for one screen.
 ==================
 */
 struct Packed {
