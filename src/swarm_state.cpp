@@ -1,8 +1,7 @@
-// swarm_state.cpp - the shared globals, the random range O and the initial
-// placement of the swarms.
+// swarm_state.cpp - the shared globals and the initial placement of the
+// swarms.
 #include "swarm_state.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 alignas(16) int32_t p[FRAMES][SWARMS][PARTICLES][AXES];
@@ -34,27 +33,6 @@ int C;
 int H;
 int e;
 int R;
-
-// The largest value of the 15-bit source; O divides by it.
-enum { DRAW_MAX = 32767 };
-
-/*
-==================
-O
-
-lo + r * (hi - lo) / 32767 for one draw r of 0 to 32767, in double precision
-and truncated toward zero as a whole. For lo <= hi the result lies in lo to
-hi, and reaches hi only when r is 32767.
-==================
-*/
-int O(int lo, int hi)
-{
-    // glibc's rand() yields 31 uniform bits; its top 15 bits are the 15-bit
-    // draw. Shifting keeps the result uniform (every r has 2^16 sources) and
-    // uses the generator's best bits, unlike masking the low ones.
-    int r = rand() >> 16;
-    return (int)(lo + (double)r * ((double)hi - (double)lo) / DRAW_MAX);
-}
 
 /*
 ==================

@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 #include <stdint.h>
+#include <stdlib.h>
 
 // Shape of the swarm state.
 enum {
@@ -53,8 +54,27 @@ extern int H; // speed limit (step); particle (renderer)
 extern int e; // pixel column being plotted
 extern int R; // pixel row being plotted
 
-// Random integer from lo to hi inclusive, one draw from the 15-bit source.
-int O(int lo, int hi);
+/*
+==================
+O
+
+Random integer from lo to hi inclusive, from one draw r of 0 to 32767:
+lo + r * (hi - lo) / 32767 in double precision, truncated toward zero as a
+whole. It reaches hi only when r is 32767. Defined here so that the step's
+2,052 draws a frame cost no call of their own.
+==================
+*/
+inline int O(int lo, int hi)
+{
+    // glibc's rand() yields 31 uniform bits; its top 15 bits are the draw.
+    // Shifting keeps it uniform (every r has 2^16 sources) and uses the
+    // generator's best bits, unlike masking the low ones. A C library whose
+    // rand() has 15 bits gives the draw as it is.
+    static_assert(RAND_MAX == 32767 || RAND_MAX == 2147483647,
+                  "the 15-bit draw needs a reduction for this RAND_MAX");
+    int r = RAND_MAX == 32767 ? rand() : rand() >> 16;
+    return (int)(lo + (double)r * ((double)hi - (double)lo) / 32767);
+}
 
 // Fills the swarm state once at start-up, after the generator is seeded.
 void place_swarms(void);
