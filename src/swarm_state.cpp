@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-alignas(16) int32_t p[FRAMES][SWARMS][PARTICLES][AXES];
+alignas(64) int32_t p[FRAMES][SWARMS][PARTICLES][AXES];
 int q;
 int32_t d[SWARMS][PARTICLES][AXES];
 int32_t b[SWARMS][AXES];

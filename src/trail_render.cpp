@@ -1,14 +1,12 @@
 // trail_render.cpp - draws the 64 remembered positions of every particle,
 // oldest dimmest, newest at full brightness, straight into the screen.
 //
-// This is the hot path of the program: 65,536 plots a frame. Where SSE2 is
-// at hand the followers of a swarm are plotted eight at a time; the picture
-// is, pixel for pixel, the one a plain loop over the particles leaves.
+// This is the hot path of the program: 65,536 plots a frame. On x86-64 the
+// followers of a swarm are plotted eight at a time, with AVX2 where the
+// processor has it and SSE2 otherwise; the picture is, pixel for pixel, the
+// one a plain loop over the particles leaves.
 #include "swarm_state.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 /*
 ==================
@@ -63,8 +61,27 @@ static inline void plot_swarm_scalar(Target<Pixel> to, const int32_t (*pos)[AXES
 }
 
 #if defined(__SSE2__)
-// Particles plotted per step of the packed loop; 256 is a whole number of them.
+#include <immintrin.h>
+
+// Particles plotted per step of the packed loops; 256 is a whole number of them.
 enum { PACK = 8 };
+
+/*
+==================
+first_on_screen
+
+The first follower of one swarm in one history frame whose position lies on
+the screen, or PARTICLES where none does.
+==================
+*/
+static inline int first_on_screen(const int32_t (*pos)[AXES])
+{
+    int j = 1;
+    while (j < PARTICLES &&
+           ((unsigned)(pos[j][0] >> 16) >= (unsigned)w || (unsigned)(pos[j][1] >> 16) >= (unsigned)h))
+        j++;
+    return j;
+}
 
 /*
 ==================
@@ -151,19 +168,71 @@ template <typename Pixel>
 static inline void plot_followers_packed(Pixel *base, int stride, const int32_t (*pos)[AXES],
                                          Pixel colour)
 {
-    int first = 1;
-    while (first < PARTICLES && ((unsigned)(pos[first][0] >> 16) >= (unsigned)w ||
-                                 (unsigned)(pos[first][1] >> 16) >= (unsigned)h))
-        first++;
+    const int first = first_on_screen(pos);
     if (first == PARTICLES)
         return;
 
     const Packed k = packed_for(stride);
     const int sink = (pos[first][0] >> 16) + (pos[first][1] >> 16) * stride;
     const __m128i sinks = _mm_set1_epi32(sink);
-    store_group(k, base + sink, pos, 0, sinks, colour, true);
+    Pixel *at_sink = base + sink;
+    // Keep at_sink a pointer of its own: folded back into base, every store
+    // would pay an add.
+    __asm__("" : "+r"(at_sink));
+    store_group(k, at_sink, pos, 0, sinks, colour, true);
     for (int j = PACK; j < PARTICLES; j += PACK)
-        store_group(k, base + sink, pos, j, sinks, colour, false);
+        store_group(k, at_sink, pos, j, sinks, colour, false);
+}
+
+/*
+==================
+plot_followers_avx2
+
+The same as plot_followers_packed, eight particles to one 256-bit register,
+for processors that have AVX2. The pack works within each 128-bit half, so
+the particles come out of order; all followers share one colour, so that
+makes no difference either. Particle j still lands in the first lane.
+==================
+*/
+template <typename Pixel>
+__attribute__((target("avx2"))) static void
+plot_followers_avx2(Pixel *base, int stride, const int32_t (*pos)[AXES], Pixel colour)
+{
+    const int first = first_on_screen(pos);
+    if (first == PARTICLES)
+        return;
+
+    const __m256i last_cell = _mm256_set1_epi32((int)(((Uint32)(h - 1) << 16) | (Uint32)(w - 1)));
+    const __m256i to_index = _mm256_set1_epi32((int)(((Uint32)stride << 16) | 1u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i all_but_first = _mm256_set_epi32(-1, -1, -1, -1, -1, -1, -1, 0);
+    const int sink = (pos[first][0] >> 16) + (pos[first][1] >> 16) * stride;
+    const __m256i sinks = _mm256_set1_epi32(sink);
+    Pixel *at_sink = base + sink;
+    // Keep at_sink a pointer of its own: folded back into base, every store
+    // would pay an add.
+    __asm__("" : "+r"(at_sink));
+
+    __m256i mask = all_but_first; // the leader has its own colour, plotted before
+    for (int j = 0; j < PARTICLES; j += PACK) {
+        const __m256i *from = (const __m256i *)pos[j];
+        __m256i cells = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_load_si256(from), 16),
+                                           _mm256_srai_epi32(_mm256_load_si256(from + 1), 16));
+        __m256i keep = _mm256_and_si256(
+            mask, _mm256_cmpeq_epi32(_mm256_subs_epu16(cells, last_cell), zero));
+        __m256i offsets =
+            _mm256_and_si256(keep, _mm256_sub_epi32(_mm256_madd_epi16(cells, to_index), sinks));
+        mask = _mm256_cmpeq_epi32(zero, zero);
+
+        alignas(32) Sint32 offset[PACK];
+        _mm256_store_si256((__m256i *)offset, offsets);
+        // Read the offsets back from memory: one load each beats the
+        // extraction per lane the compiler would otherwise pick.
+        __asm__("" : "+m"(offset));
+#pragma GCC unroll 8
+        for (int lane = 0; lane < PACK; lane++)
+            at_sink[offset[lane]] = colour;
+    }
 }
 #endif
 
@@ -181,9 +250,10 @@ static void plot_trails(Uint8 *pixels, int pitch)
 {
     Target<Pixel> to = {pixels, pitch};
 #if defined(__SSE2__)
-    // The packed path needs whole-pixel rows and a screen that fits 16 bits.
+    // The packed paths need whole-pixel rows and a screen that fits 16 bits.
     bool packed = pitch % (int)sizeof(Pixel) == 0 && pitch / (int)sizeof(Pixel) <= 32767 &&
                   w >= 1 && w <= 32767 && h >= 1 && h <= 32767;
+    bool avx2 = __builtin_cpu_supports("avx2");
 #endif
     for (S = 1; S <= FRAMES; S++) {
         C = (q + S) % FRAMES;
@@ -193,6 +263,10 @@ static void plot_trails(Uint8 *pixels, int pitch)
             plot(to, pos[0], t);
             c(P[I][0], P[I][1], P[I][2]); // its followers wear the swarm's colour
 #if defined(__SSE2__)
+            if (packed && avx2) {
+                plot_followers_avx2((Pixel *)pixels, pitch / (int)sizeof(Pixel), pos, (Pixel)t);
+                continue;
+            }
             if (packed) {
                 plot_followers_packed((Pixel *)pixels, pitch / (int)sizeof(Pixel), pos, (Pixel)t);
                 continue;

@@ -24,4 +24,5 @@ TEST_PACKAGES=(
     libsdl1.2-compat
     valgrind cppcheck clang-tidy
     desktop-file-utils lintian dpkg-dev file man-db
+    qemu-user
 )
