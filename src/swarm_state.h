@@ -26,7 +26,8 @@ enum {
 enum { FIXED_ONE = 65536 };
 
 // ---- swarm state ---------------------------------------------------------
-// position history ring; aligned to a cache line for the renderer's packed loads
+// The position history ring, aligned to a cache line for the renderer's
+// packed loads.
 alignas(64) extern int32_t p[FRAMES][SWARMS][PARTICLES][AXES];
 extern int q;                                     // newest history frame, 0 to 63
 extern int32_t d[SWARMS][PARTICLES][AXES];        // velocity per axis

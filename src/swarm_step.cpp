@@ -4,14 +4,14 @@
 
 // Constants of the step, 16.16 fixed point.
 enum {
-    RETARGET_CHANCE = 60,        // O(0, 60) == 0: about once in 60 frames
-    TARGET_MARGIN = 50 * FIXED_ONE, // new targets lie this far inside the edges
-    LEADER_PUSH_MIN = 16,        // 1/4096 pixel per frame per frame
-    LEADER_PUSH_MAX = 4096,      // 1/16
-    LEADER_LIMIT = 2 * FIXED_ONE,   // 2 pixels per frame on each axis
-    FOLLOWER_PUSH_MIN = 32,      // 1/2048
-    FOLLOWER_PUSH_MAX = 6144,    // 3/32
-    FOLLOWER_LIMIT = 4 * FIXED_ONE  // 4 pixels per frame on each axis
+    RETARGET_CHANCE = 60,            // O(0, 60) == 0: about once in 60 frames
+    TARGET_MARGIN = 50 * FIXED_ONE,  // new targets lie this far inside the edges
+    LEADER_PUSH_MIN = 16,            // 1/4096 pixel per frame per frame
+    LEADER_PUSH_MAX = 4096,          // 1/16
+    LEADER_LIMIT = 2 * FIXED_ONE,    // 2 pixels per frame on each axis
+    FOLLOWER_PUSH_MIN = 32,          // 1/2048
+    FOLLOWER_PUSH_MAX = 6144,        // 3/32
+    FOLLOWER_LIMIT = 4 * FIXED_ONE   // 4 pixels per frame on each axis
 };
 
 /*
