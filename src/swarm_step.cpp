@@ -84,17 +84,13 @@ void step_swarms(void)
         }
 
         // Followers chase where the leader is now, not where it moves to.
-        const int32_t lx = now[0][0], ly = now[0][1];
-        for (int j = 1; j < PARTICLES; j++) {
-            int32_t vx = steer(now[j][0], lx, vel[j][0], FOLLOWER_PUSH_MIN, FOLLOWER_PUSH_MAX,
-                               FOLLOWER_LIMIT);
-            int32_t vy = steer(now[j][1], ly, vel[j][1], FOLLOWER_PUSH_MIN, FOLLOWER_PUSH_MAX,
-                               FOLLOWER_LIMIT);
-            vel[j][0] = vx;
-            vel[j][1] = vy;
-            next[j][0] = now[j][0] + vx;
-            next[j][1] = now[j][1] + vy;
-        }
+        const int32_t leader[AXES] = {now[0][0], now[0][1]};
+        for (int j = 1; j < PARTICLES; j++)
+            for (int k = 0; k < AXES; k++) {
+                vel[j][k] = steer(now[j][k], leader[k], vel[j][k], FOLLOWER_PUSH_MIN,
+                                  FOLLOWER_PUSH_MAX, FOLLOWER_LIMIT);
+                next[j][k] = now[j][k] + vel[j][k];
+            }
     }
     S = PARTICLES;
     C = AXES;

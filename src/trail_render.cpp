@@ -68,19 +68,21 @@ enum { PACK = 8 };
 
 /*
 ==================
-first_on_screen
+sink_index
 
-The first follower of one swarm in one history frame whose position lies on
-the screen, or PARTICLES where none does.
+The pixel index, column + row * stride, of the first follower of one swarm
+in one history frame whose position lies on the screen, or -1 where none
+does. The packed loops send every off-screen follower's store there.
 ==================
 */
-static inline int first_on_screen(const int32_t (*pos)[AXES])
+static inline int sink_index(const int32_t (*pos)[AXES], int stride)
 {
-    int j = 1;
-    while (j < PARTICLES &&
-           ((unsigned)(pos[j][0] >> 16) >= (unsigned)w || (unsigned)(pos[j][1] >> 16) >= (unsigned)h))
-        j++;
-    return j;
+    for (int j = 1; j < PARTICLES; j++) {
+        int col = pos[j][0] >> 16, row = pos[j][1] >> 16;
+        if ((unsigned)col < (unsigned)w && (unsigned)row < (unsigned)h)
+            return col + row * stride;
+    }
+    return -1;
 }
 
 /*
@@ -168,12 +170,11 @@ template <typename Pixel>
 static inline void plot_followers_packed(Pixel *base, int stride, const int32_t (*pos)[AXES],
                                          Pixel colour)
 {
-    const int first = first_on_screen(pos);
-    if (first == PARTICLES)
+    const int sink = sink_index(pos, stride);
+    if (sink < 0)
         return;
 
     const Packed k = packed_for(stride);
-    const int sink = (pos[first][0] >> 16) + (pos[first][1] >> 16) * stride;
     const __m128i sinks = _mm_set1_epi32(sink);
     Pixel *at_sink = base + sink;
     // Keep at_sink a pointer of its own: folded back into base, every store
@@ -186,53 +187,61 @@ static inline void plot_followers_packed(Pixel *base, int stride, const int32_t 
 
 /*
 ==================
+store_group_avx2
+
+store_group with all eight particles in one 256-bit register, for
+processors that have AVX2. The pack works within each 128-bit half, so the
+particles come out of order; all followers share one colour, so that makes
+no difference either. Particle j still lands in the first lane.
+==================
+*/
+template <typename Pixel>
+__attribute__((target("avx2"), always_inline)) static inline void
+store_group_avx2(Pixel *at_sink, const int32_t (*pos)[AXES], int j, __m256i last_cell,
+                 __m256i to_index, __m256i sink, Pixel colour, bool skip_leader)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i *from = (const __m256i *)pos[j];
+    __m256i cells = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_load_si256(from), 16),
+                                       _mm256_srai_epi32(_mm256_load_si256(from + 1), 16));
+    __m256i keep = _mm256_cmpeq_epi32(_mm256_subs_epu16(cells, last_cell), zero);
+    if (skip_leader)
+        keep = _mm256_and_si256(keep, _mm256_set_epi32(-1, -1, -1, -1, -1, -1, -1, 0));
+    __m256i offsets =
+        _mm256_and_si256(keep, _mm256_sub_epi32(_mm256_madd_epi16(cells, to_index), sink));
+
+    alignas(32) Sint32 offset[PACK];
+    _mm256_store_si256((__m256i *)offset, offsets);
+    // Read the offsets back from memory, as in store_group.
+    __asm__("" : "+m"(offset));
+#pragma GCC unroll 8
+    for (int lane = 0; lane < PACK; lane++)
+        at_sink[offset[lane]] = colour;
+}
+
+/*
+==================
 plot_followers_avx2
 
-The same as plot_followers_packed, eight particles to one 256-bit register,
-for processors that have AVX2. The pack works within each 128-bit half, so
-the particles come out of order; all followers share one colour, so that
-makes no difference either. Particle j still lands in the first lane.
+plot_followers_packed, eight particles to a 256-bit register.
 ==================
 */
 template <typename Pixel>
 __attribute__((target("avx2"))) static void
 plot_followers_avx2(Pixel *base, int stride, const int32_t (*pos)[AXES], Pixel colour)
 {
-    const int first = first_on_screen(pos);
-    if (first == PARTICLES)
+    const int sink = sink_index(pos, stride);
+    if (sink < 0)
         return;
 
     const __m256i last_cell = _mm256_set1_epi32((int)(((Uint32)(h - 1) << 16) | (Uint32)(w - 1)));
     const __m256i to_index = _mm256_set1_epi32((int)(((Uint32)stride << 16) | 1u));
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i all_but_first = _mm256_set_epi32(-1, -1, -1, -1, -1, -1, -1, 0);
-    const int sink = (pos[first][0] >> 16) + (pos[first][1] >> 16) * stride;
     const __m256i sinks = _mm256_set1_epi32(sink);
     Pixel *at_sink = base + sink;
-    // Keep at_sink a pointer of its own: folded back into base, every store
-    // would pay an add.
-    __asm__("" : "+r"(at_sink));
-
-    __m256i mask = all_but_first; // the leader has its own colour, plotted before
-    for (int j = 0; j < PARTICLES; j += PACK) {
-        const __m256i *from = (const __m256i *)pos[j];
-        __m256i cells = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_load_si256(from), 16),
-                                           _mm256_srai_epi32(_mm256_load_si256(from + 1), 16));
-        __m256i keep = _mm256_and_si256(
-            mask, _mm256_cmpeq_epi32(_mm256_subs_epu16(cells, last_cell), zero));
-        __m256i offsets =
-            _mm256_and_si256(keep, _mm256_sub_epi32(_mm256_madd_epi16(cells, to_index), sinks));
-        mask = _mm256_cmpeq_epi32(zero, zero);
-
-        alignas(32) Sint32 offset[PACK];
-        _mm256_store_si256((__m256i *)offset, offsets);
-        // Read the offsets back from memory: one load each beats the
-        // extraction per lane the compiler would otherwise pick.
-        __asm__("" : "+m"(offset));
-#pragma GCC unroll 8
-        for (int lane = 0; lane < PACK; lane++)
-            at_sink[offset[lane]] = colour;
-    }
+    __asm__("" : "+r"(at_sink)); // as in plot_followers_packed
+    store_group_avx2(at_sink, pos, 0, last_cell, to_index, sinks, colour, true);
+    for (int j = PACK; j < PARTICLES; j += PACK)
+        store_group_avx2(at_sink, pos, j, last_cell, to_index, sinks, colour, false);
 }
 #endif
 
@@ -251,9 +260,10 @@ static void plot_trails(Uint8 *pixels, int pitch)
     Target<Pixel> to = {pixels, pitch};
 #if defined(__SSE2__)
     // The packed paths need whole-pixel rows and a screen that fits 16 bits.
-    bool packed = pitch % (int)sizeof(Pixel) == 0 && pitch / (int)sizeof(Pixel) <= 32767 &&
-                  w >= 1 && w <= 32767 && h >= 1 && h <= 32767;
-    bool avx2 = __builtin_cpu_supports("avx2");
+    const int stride = pitch / (int)sizeof(Pixel); // pixels per row
+    const bool packed = pitch % (int)sizeof(Pixel) == 0 && stride <= 32767 && w >= 1 &&
+                        w <= 32767 && h >= 1 && h <= 32767;
+    const bool avx2 = __builtin_cpu_supports("avx2");
 #endif
     for (S = 1; S <= FRAMES; S++) {
         C = (q + S) % FRAMES;
@@ -264,11 +274,11 @@ static void plot_trails(Uint8 *pixels, int pitch)
             c(P[I][0], P[I][1], P[I][2]); // its followers wear the swarm's colour
 #if defined(__SSE2__)
             if (packed && avx2) {
-                plot_followers_avx2((Pixel *)pixels, pitch / (int)sizeof(Pixel), pos, (Pixel)t);
+                plot_followers_avx2((Pixel *)pixels, stride, pos, (Pixel)t);
                 continue;
             }
             if (packed) {
-                plot_followers_packed((Pixel *)pixels, pitch / (int)sizeof(Pixel), pos, (Pixel)t);
+                plot_followers_packed((Pixel *)pixels, stride, pos, (Pixel)t);
                 continue;
             }
 #endif
