@@ -9,7 +9,7 @@
 preload_for() {
     local prog=$1 list lib
     shift
-    list=$(ldd "$prog" 2>/dev/null | awk '/libasan\.so/ { print $3; exit }')
+    list=$(ldd "$prog" 2>/dev/null | awk '/libasan\.so/ && !found { print $3; found = 1 }')
     for lib in "$@"; do
         list="${list:+$list:}$lib"
     done

@@ -1,11 +1,15 @@
 # packages.sh - sourced by tools/demo and tools/check: installs Debian
 # packages that are missing, through sudo when not root.
 
+# package_installed NAME: whether dpkg has the package fully installed.
+package_installed() {
+    [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = 'install ok installed' ]
+}
+
 install_packages() {
     local missing=() pkg
     for pkg in "$@"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=("$pkg")
+        package_installed "$pkg" || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=

@@ -9,7 +9,7 @@ source "$(dirname "$0")/common.sh"
 source "$XVFB_SH"
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: installing a package needs root"; exit 77; }
-if dpkg-query -W -f='${Status}' vellarno 2>/dev/null | grep -q 'ok installed'; then
+if package_installed vellarno; then
     echo "SKIP: vellarno is already installed on this machine"
     exit 77
 fi
@@ -55,6 +55,6 @@ wait "$pid" && rc=0 || rc=$?
 log=$(apt remove vellarno) || fail "apt-get remove failed:"$'\n'"$log"
 installed=
 [ ! -e /usr/games/vellarno ] || fail "/usr/games/vellarno is still there after the removal"
-dpkg-query -W -f='${Status}' vellarno 2>/dev/null | grep -q 'ok installed' &&
+package_installed vellarno &&
     fail "dpkg still lists vellarno as installed"
 echo "installed, ran, ended on a key with status 0, removed"

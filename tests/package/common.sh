@@ -3,6 +3,10 @@
 #   fail MESSAGE...        prints the message and ends the test with status 1
 #   make_deb BUILD DIR     builds the Debian package of BUILD into DIR with
 #                          cpack and prints the path of the .deb
+#   package_installed NAME whether dpkg has the package installed (from
+#                          tools/packages.sh)
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/packages.sh"
 
 fail() {
     echo "FAIL: $*" >&2

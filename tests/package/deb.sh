@@ -57,11 +57,12 @@ actual=$(dpkg-deb --contents "$deb" | awk '{ print $1, $2, $6 }' | sort -k3)
 # The packaged binary is stripped and is still the program.
 dpkg-deb -x "$deb" "$scratch/root"
 bin=$scratch/root/usr/games/vellarno
-! readelf -S "$bin" | grep -qE '\.symtab|\.debug_' || fail "packaged binary is not stripped"
+! grep -qE '\.symtab|\.debug_' <<<"$(readelf -S "$bin")" || fail "packaged binary is not stripped"
 out=$(SDL_VIDEODRIVER=no-such-driver "$bin" 2>/dev/null) && rc=0 || rc=$?
 [ "$rc" -eq 1 ] && [ "$out" = "SDL error.     " ] ||
     fail "packaged binary exited $rc with '$out'"
-zcat "$scratch/root/usr/share/doc/vellarno/changelog.gz" | head -n 1 | grep -qF "vellarno ($version)" ||
+first=$(zcat "$scratch/root/usr/share/doc/vellarno/changelog.gz" | awk 'NR == 1')
+[[ $first == *"vellarno ($version)"* ]] ||
     fail "changelog does not start with version $version"
 
 # lintian: errors fail the test; whatever else it says is shown.

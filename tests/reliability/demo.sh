@@ -31,7 +31,7 @@ start_demo() {
 }
 
 demo_window() {
-    xdotool search --name '^           Vellarno$' 2>/dev/null | head -n 1
+    xdotool search --name '^           Vellarno$' 2>/dev/null | awk 'NR == 1'
 }
 
 wait_window() {

@@ -18,7 +18,7 @@ source "$here/demo.sh"
 prog=$1 clock=${2:-} start=${3:-}
 frames=400
 
-ldd "$prog" | grep -q 'libasan\.so' || { echo "$prog is not built with the sanitizers" >&2; exit 1; }
+grep -q 'libasan\.so' <<<"$(ldd "$prog")" || { echo "$prog is not built with the sanitizers" >&2; exit 1; }
 
 start_xvfb 24 1024x768 || exit 1
 if [ -z "$clock" ]; then

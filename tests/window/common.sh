@@ -88,7 +88,7 @@ running() {
 
 # The id of the top-level window with the demo's exact caption.
 caption_window() {
-    xdotool search --onlyvisible --name "^${CAPTION}\$" 2>/dev/null | head -n 1
+    xdotool search --onlyvisible --name "^${CAPTION}\$" 2>/dev/null | awk 'NR == 1'
 }
 
 # wait_window: waits up to 10 s for the demo's window; sets WIN.
@@ -144,7 +144,7 @@ press_key() {
 
 # Screen size "WxH" of the X server.
 screen_size() {
-    xdpyinfo | awk '/dimensions:/ { print $2; exit }'
+    xdpyinfo | awk '/dimensions:/ && !found { print $2; found = 1 }'
 }
 
 # covering_window: prints a viewable top-level window that covers the whole
@@ -278,7 +278,8 @@ unmatched() {
 only_colours() {
     local extra
     extra=$(unmatched "$1" "$2") || fail "cannot compare colours"
-    [ -z "$extra" ] || fail "colours the renderer cannot make: $(echo $extra | head -c 400)"
+    extra=${extra//$'\n'/ }
+    [ -z "$extra" ] || fail "colours the renderer cannot make: ${extra:0:400}"
 }
 
 # How far a colour on the screen may lie from the one drawn, per component.
