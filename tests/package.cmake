@@ -12,6 +12,12 @@ set(_package_env
 if(VELLARNO_SANITIZE)
   return()
 endif()
+vellarno_tests_need(package
+  PACKAGES desktop-file-utils lintian dpkg-dev file man-db xvfb xdotool
+  PROGRAMS desktop-file-validate lintian dpkg-shlibdeps file lexgrog man Xvfb xdotool)
+if(NOT package_TESTS)
+  return()
+endif()
 
 foreach(_case install deb apt)
   add_test(NAME package.${_case}

@@ -5,15 +5,20 @@
 # scripts live in tests/reliability/.
 
 set(rel_dir ${CMAKE_CURRENT_LIST_DIR}/reliability)
+set(rel_programs Xvfb xdotool cppcheck clang-tidy file)
+if(NOT VELLARNO_SANITIZE)
+  list(APPEND rel_programs valgrind)
+endif()
+vellarno_tests_need(reliability PACKAGES xvfb xdotool cppcheck clang-tidy file valgrind
+                    PROGRAMS ${rel_programs})
+if(NOT reliability_TESTS)
+  return()
+endif()
 
 # Watches the program's SDL calls; can make SDL_LockSurface fail.
 add_library(sdl_probe MODULE ${rel_dir}/sdl_probe.cpp)
 target_link_libraries(sdl_probe PRIVATE SDL::SDL ${CMAKE_DL_LIBS})
 target_compile_options(sdl_probe PRIVATE -Wall -Wextra)
-
-# Prints the version of the SDL runtime it is loaded with.
-add_executable(sdl_linked_version ${rel_dir}/sdl_linked_version.cpp)
-target_link_libraries(sdl_linked_version PRIVATE SDL::SDL)
 
 function(vellarno_reliability_test name)
   add_test(NAME reliability.${name} COMMAND bash ${ARGN})
@@ -39,7 +44,11 @@ if(VELLARNO_SANITIZE)
   # 24.8 days) and its wrap (2^32 ms, after 49.7 days).
   vellarno_reliability_test(sanitized_run
     ${rel_dir}/sanitized_run.sh $<TARGET_FILE:vellarno>)
-  foreach(row "sign_change 2147480448" "wrap 4294964096")
+  set(ticks_rows)
+  if(schedule_TESTS) # the clock is the schedule group's
+    set(ticks_rows "sign_change 2147480448" "wrap 4294964096")
+  endif()
+  foreach(row ${ticks_rows})
     separate_arguments(row)
     list(GET row 0 name)
     list(GET row 1 start)

@@ -5,6 +5,12 @@
 # slow, posts the ending key press or quit and logs every reading, wait and
 # flip. schedule_test runs the program under it on a private Xvfb screen,
 # one run per case, and checks the log.
+find_package(GTest QUIET)
+vellarno_tests_need(schedule PACKAGES googletest libgtest-dev xvfb
+                    PROGRAMS Xvfb FOUND GTest_FOUND)
+if(NOT schedule_TESTS)
+  return()
+endif()
 enable_language(C)
 
 add_library(testclock MODULE ${CMAKE_CURRENT_LIST_DIR}/schedule/testclock.c)
@@ -12,7 +18,6 @@ target_link_libraries(testclock PRIVATE SDL::SDL ${CMAKE_DL_LIBS})
 target_compile_options(testclock PRIVATE -Wall -Wextra)
 set_target_properties(testclock PROPERTIES PREFIX "")
 
-find_package(GTest REQUIRED)
 include(GoogleTest)
 
 add_executable(schedule_test ${CMAKE_CURRENT_LIST_DIR}/schedule/schedule_test.cpp)

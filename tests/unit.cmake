@@ -3,7 +3,11 @@
 # Every executable links the program's library with rand() wrapped, so that
 # a test can script the 15-bit draws the program makes (tests/unit/
 # scripted_rand.cpp). All of them open SDL's dummy video driver.
-find_package(GTest REQUIRED)
+find_package(GTest QUIET)
+vellarno_tests_need(unit PACKAGES googletest libgtest-dev FOUND GTest_FOUND)
+if(NOT unit_TESTS)
+  return()
+endif()
 include(GoogleTest)
 
 function(vellarno_unit_test name)
@@ -36,14 +40,12 @@ vellarno_unit_test(unit_lock_failure SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/lock
 # Emulation and the sanitizer runtime do not mix, so a sanitized build
 # leaves them out.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND NOT VELLARNO_SANITIZE)
-  find_program(QEMU_X86_64 qemu-x86_64)
-  if(NOT QEMU_X86_64)
-    message(FATAL_ERROR "qemu-x86_64 (Debian package qemu-user) is needed to test the "
-                        "renderer's SSE2 path; tools/check installs it")
-  endif()
+  vellarno_tests_need(unit.without_avx2 PACKAGES qemu-user PROGRAMS qemu-x86_64)
+endif()
+if(unit.without_avx2_TESTS)
   foreach(name unit_frame_pin unit_trail_render)
     add_test(NAME unit.without_avx2.${name}
-             COMMAND ${QEMU_X86_64} -cpu Westmere $<TARGET_FILE:${name}>)
+             COMMAND ${VELLARNO_PROGRAM_qemu_x86_64} -cpu Westmere $<TARGET_FILE:${name}>)
     set_tests_properties(unit.without_avx2.${name} PROPERTIES
       ENVIRONMENT "SDL_VIDEODRIVER=dummy" TIMEOUT 600)
   endforeach()

@@ -2,11 +2,15 @@
 # and driven from outside. Each test starts its own server, so they run in
 # parallel.
 
-enable_language(C)
-find_package(X11 REQUIRED)
-if(NOT X11_Xfixes_FOUND)
-  message(FATAL_ERROR "The window tests need the XFIXES headers (libxfixes-dev).")
+find_package(X11 QUIET)
+vellarno_tests_need(window
+  PACKAGES libx11-dev libxfixes-dev xvfb xdotool x11-utils imagemagick
+  PROGRAMS Xvfb xdotool xwininfo xdpyinfo xprop import convert compare
+  FOUND X11_FOUND X11_Xfixes_FOUND)
+if(NOT window_TESTS)
+  return()
 endif()
+enable_language(C)
 
 set(window_dir ${CMAKE_CURRENT_LIST_DIR}/window)
 
@@ -26,7 +30,7 @@ foreach(helper window_xprobe window_hold_first_frame)
 endforeach()
 
 # window_test(NAME SCRIPT [ARG...]): runs SCRIPT with the demo, the probe
-# and the reliability group's sdl_linked_version (which SDL 1.2 the dynamic
+# and sdl_linked_version (which SDL 1.2 the dynamic
 # linker loads: classic or the layer over SDL2), then ARGs.
 function(window_test name script)
   add_test(NAME window.${name}

@@ -14,8 +14,11 @@ install_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=
     [ "$(id -u)" -ne 0 ] && sudo=sudo
-    $sudo apt-get update
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    # Wait for another apt run to finish rather than fail on its lock.
+    local lock=(-o DPkg::Lock::Timeout=600)
+    $sudo apt-get "${lock[@]}" update
+    $sudo env DEBIAN_FRONTEND=noninteractive \
+        apt-get "${lock[@]}" install -y --no-install-recommends "${missing[@]}"
 }
 
 # What building and running the demo needs.
