@@ -13,6 +13,27 @@ enum { FRAME_MS = 16 };
 
 /*
 ==================
+shown_anywhere
+
+False when SDL has fallen back, on its own, to a video driver that draws
+into memory only: with no display, SDL 2's layer picks "offscreen", and the
+demo would run unseen until killed. A driver asked for by name through
+SDL_VIDEODRIVER is taken as wanted.
+==================
+*/
+static bool shown_anywhere(void)
+{
+    char name[32];
+    if (!SDL_VideoDriverName(name, sizeof name))
+        return true;
+    if (SDL_strcasecmp(name, "dummy") != 0 && SDL_strcasecmp(name, "offscreen") != 0)
+        return true;
+    const char *asked = getenv("SDL_VIDEODRIVER");
+    return asked && SDL_strcasecmp(asked, name) == 0;
+}
+
+/*
+==================
 SDL_main
 
 Where SDL supplies entry glue it calls this; elsewhere main below does.
@@ -24,17 +45,25 @@ extern "C" int SDL_main(int argc, char **argv)
     (void)argv; // only the presence of an argument matters
 
     // ---- set-up: video, the desktop's pixel size, the screen ----
+    // Each failure shuts SDL down before it prints, so that a driver that
+    // holds the terminal (SDL's text-mode one) has given it back and the
+    // line stays readable.
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         puts("SDL error.     ");
         return 1;
     }
     atexit(SDL_Quit);
+    if (!shown_anywhere()) {
+        SDL_Quit();
+        puts("SDL error.     ");
+        return 1;
+    }
 
     v = SDL_GetVideoInfo();
     K = v->vfmt->BytesPerPixel;
     if (K != 2 && K != 4) { // the renderer stores 16- or 32-bit pixels only
-        puts("Bad pixel format");
         SDL_Quit();
+        puts("Bad pixel format");
         return 1;
     }
 
@@ -42,8 +71,8 @@ extern "C" int SDL_main(int argc, char **argv)
         s |= SDL_FULLSCREEN;
     o = SDL_SetVideoMode(w, h, K * 8, s);
     if (!o) {
-        puts("error!");
         SDL_Quit();
+        puts("error!");
         return 1;
     }
     SDL_WM_SetCaption("           Vellarno", NULL);

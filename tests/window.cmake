@@ -4,8 +4,8 @@
 
 find_package(X11 QUIET)
 vellarno_tests_need(window
-  PACKAGES libx11-dev libxfixes-dev xvfb xdotool x11-utils imagemagick
-  PROGRAMS Xvfb xdotool xwininfo xdpyinfo xprop import convert compare
+  PACKAGES libx11-dev libxfixes-dev xvfb xdotool x11-utils imagemagick tmux
+  PROGRAMS Xvfb xdotool xwininfo xdpyinfo xprop import convert compare tmux
   FOUND X11_FOUND X11_Xfixes_FOUND)
 if(NOT window_TESTS)
   return()
@@ -61,4 +61,8 @@ endforeach()
 
 foreach(case driver depth8 mode)
   window_test(startup.${case} startup.sh ${case})
+endforeach()
+
+foreach(case fallback by_name)
+  window_test(no_display.${case} no_display.sh ${case})
 endforeach()
