@@ -3,6 +3,8 @@
 #   cmake --install <build> [--prefix DIR] [--strip]
 #       bin/vellarno, share/applications/vellarno.desktop,
 #       share/man/man6/vellarno.6.gz, share/doc/vellarno/{copyright,changelog.gz}
+#   cmake --build <build> --target uninstall
+#       removes the files the last install put in place
 #   cpack --config <build>/CPackConfig.cmake -G DEB
 #       vellarno_<version>_<arch>.deb: the same files under /usr, but the
 #       binary in /usr/games
@@ -46,6 +48,13 @@ install(FILES ${_pkg_bin}/vellarno.6.gz
 install(FILES ${_pkg_src}/copyright ${_pkg_bin}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT data)
 
+# Removes what the last cmake --install from this build put in place:
+#   cmake --build <build> --target uninstall
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          -P ${_pkg_src}/uninstall.cmake
+  VERBATIM)
+
 # The Debian package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vellarno)
@@ -71,6 +80,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends comes from the libraries the binary links (libSDL-1.2.so.0 gives
 # the SDL 1.2 runtime, libsdl1.2debian).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Refuses to make the package without the tools that find those.
+set(CPACK_PROJECT_CONFIG_FILE ${_pkg_src}/cpack_checks.cmake)
 # The summary above becomes the first line of Description; this is the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Vellarno opens an 800x600 window, or the full screen when it is started

@@ -19,7 +19,7 @@ if(NOT package_TESTS)
   return()
 endif()
 
-foreach(_case install deb apt)
+foreach(_case install deb deb_tools apt)
   add_test(NAME package.${_case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/${_case}.sh ${_package_args})
   set_tests_properties(package.${_case} PROPERTIES

@@ -2,7 +2,7 @@
 # package.install - cmake --install into a staging prefix, then check each
 # file that lands there: exactly the expected set, with the right modes; the
 # binary runs; the desktop entry validates; the manual page renders and says
-# what a user needs to know.
+# what a user needs to know; the uninstall target takes it all away again.
 set -euo pipefail
 build=$1 version=$2
 source "$(dirname "$0")/common.sh"
@@ -79,4 +79,13 @@ status=$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$text")
 grep -qE '^ *0 +The demo ran' <<<"$status" || fail "EXIT STATUS does not give 0 for a normal end:"$'\n'"$status"
 grep -qE '^ *1 +Start-up failed' <<<"$status" || fail "EXIT STATUS does not give 1 for a failed start:"$'\n'"$status"
 
-echo "installed: $(echo "$actual" | wc -l) files under the prefix, all checked"
+# The uninstall target removes exactly what the install listed in its
+# manifest: a file of someone else's beside them stays.
+touch "$prefix/share/applications/other.desktop"
+log=$("${CMAKE:-cmake}" --build "$build" --target uninstall 2>&1) ||
+    fail "the uninstall target failed:"$'\n'"$log"
+left=$(cd "$prefix" && find . ! -type d -printf '%P\n')
+[ "$left" = share/applications/other.desktop ] ||
+    fail "after uninstalling, the prefix holds:"$'\n'"$left"
+
+echo "installed: $(echo "$actual" | wc -l) files under the prefix, all checked, then uninstalled"
