@@ -5,7 +5,8 @@
 # file it stops; without dpkg-shlibdeps it only warns and writes a package
 # with no Depends line, which installs and then cannot start. Neither is
 # acceptable, so a tool missing from the PATH stops the build of the
-# package here.
+# package here. So does a build that could not render the icon's PNG
+# sizes, which menus of a fixed size need.
 if(CPACK_GENERATOR STREQUAL "DEB")
   foreach(_tool "dpkg-shlibdeps|dpkg-dev" "file|file")
     string(REPLACE "|" ";" _tool "${_tool}")
@@ -18,4 +19,9 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     endif()
     unset(_found)
   endforeach()
+  # The build renders the icon's PNG sizes only where it found rsvg-convert.
+  if(NOT CPACK_VELLARNO_ICONS_RENDERED)
+    message(FATAL_ERROR "The Debian package needs the icon rendered to PNG: install "
+                        "the Debian package librsvg2-bin, then configure and build again.")
+  endif()
 endif()

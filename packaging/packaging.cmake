@@ -2,6 +2,8 @@
 #
 #   cmake --install <build> [--prefix DIR] [--strip]
 #       bin/vellarno, share/applications/vellarno.desktop,
+#       share/icons/hicolor/{scalable,NxN}/apps/vellarno.{svg,png},
+#       share/metainfo/org.example.vellarno.metainfo.xml,
 #       share/man/man6/vellarno.6.gz, share/doc/vellarno/{copyright,changelog.gz}
 #   cmake --build <build> --target uninstall
 #       removes the files the last install put in place
@@ -33,6 +35,33 @@ foreach(_doc vellarno.6 changelog)
 endforeach()
 add_custom_target(vellarno_docs ALL DEPENDS ${_pkg_gz})
 
+# The icon: drawn as SVG, rendered to the PNG sizes of the hicolor theme at
+# build time where rsvg-convert is there.
+set(VELLARNO_ICON_SIZES 16 24 32 48 64 128 256)
+find_program(VELLARNO_RSVG_CONVERT rsvg-convert)
+set(_pkg_icons)
+if(VELLARNO_RSVG_CONVERT)
+  foreach(_size ${VELLARNO_ICON_SIZES})
+    set(_png ${_pkg_bin}/icons/${_size}x${_size}/apps/vellarno.png)
+    add_custom_command(
+      OUTPUT ${_png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_pkg_bin}/icons/${_size}x${_size}/apps
+      COMMAND ${VELLARNO_RSVG_CONVERT} -w ${_size} -h ${_size} -o ${_png} ${_pkg_src}/vellarno.svg
+      DEPENDS ${_pkg_src}/vellarno.svg
+      VERBATIM)
+    list(APPEND _pkg_icons ${_png})
+  endforeach()
+  add_custom_target(vellarno_icons ALL DEPENDS ${_pkg_icons})
+else()
+  message(STATUS "rsvg-convert (Debian package librsvg2-bin) not found: "
+                 "the icon is installed as SVG only")
+endif()
+
+# The AppStream description, with the project's version as its release.
+set(VELLARNO_APPSTREAM_ID org.example.vellarno)
+configure_file(${_pkg_src}/metainfo.xml.in
+               ${_pkg_bin}/${VELLARNO_APPSTREAM_ID}.metainfo.xml @ONLY)
+
 # Components: "program" is the binary in bin/ (what a plain cmake --install
 # puts in place); "games" is the same binary in games/, for the Debian package
 # only, since Debian keeps the binaries of its games section in /usr/games;
@@ -47,6 +76,15 @@ install(FILES ${_pkg_bin}/vellarno.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT data)
 install(FILES ${_pkg_src}/copyright ${_pkg_bin}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT data)
+install(FILES ${_pkg_src}/vellarno.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT data)
+if(VELLARNO_RSVG_CONVERT)
+  install(DIRECTORY ${_pkg_bin}/icons/
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor COMPONENT data
+          FILES_MATCHING PATTERN vellarno.png)
+endif()
+install(FILES ${_pkg_bin}/${VELLARNO_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT data)
 
 # Removes what the last cmake --install from this build put in place:
 #   cmake --build <build> --target uninstall
@@ -80,8 +118,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends comes from the libraries the binary links (libSDL-1.2.so.0 gives
 # the SDL 1.2 runtime, libsdl1.2debian).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Refuses to make the package without the tools that find those.
+# Refuses to make the package without the tools that find those, or
+# without the rendered icons.
 set(CPACK_PROJECT_CONFIG_FILE ${_pkg_src}/cpack_checks.cmake)
+set(CPACK_VELLARNO_ICONS_RENDERED ${VELLARNO_RSVG_CONVERT})
 # The summary above becomes the first line of Description; this is the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Vellarno opens an 800x600 window, or the full screen when it is started

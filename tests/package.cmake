@@ -13,8 +13,9 @@ if(VELLARNO_SANITIZE)
   return()
 endif()
 vellarno_tests_need(package
-  PACKAGES desktop-file-utils lintian dpkg-dev file man-db xvfb xdotool
-  PROGRAMS desktop-file-validate lintian dpkg-shlibdeps file lexgrog man Xvfb xdotool)
+  PACKAGES desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream xvfb xdotool
+  PROGRAMS desktop-file-validate lintian dpkg-shlibdeps file lexgrog man rsvg-convert appstreamcli
+           Xvfb xdotool)
 if(NOT package_TESTS)
   return()
 endif()

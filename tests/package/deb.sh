@@ -35,8 +35,9 @@ EOF_FIELDS
 description=$(sed -n '/^ Description:/,/^ [A-Z][a-z-]*:/p' <<<"$info")
 [ "$(grep -c '^  ' <<<"$description")" -ge 2 ] || fail "no extended description"
 
-# Exact contents: the three files a user meets and the two Debian wants, all
-# owned by root, directories and the binary 0755, the rest 0644.
+# Exact contents: the program, its desktop entry, icon, AppStream description
+# and manual page, and the two files Debian wants, all owned by root,
+# directories and the binary 0755, the rest 0644.
 expected="drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/games/
 -rwxr-xr-x root/root ./usr/games/vellarno
@@ -47,9 +48,21 @@ drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/vellarno/
 -rw-r--r-- root/root ./usr/share/doc/vellarno/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/vellarno/copyright
+drwxr-xr-x root/root ./usr/share/icons/
+drwxr-xr-x root/root ./usr/share/icons/hicolor/
+$(for dir in 128x128 16x16 24x24 256x256 32x32 48x48 64x64; do
+    echo "drwxr-xr-x root/root ./usr/share/icons/hicolor/$dir/"
+    echo "drwxr-xr-x root/root ./usr/share/icons/hicolor/$dir/apps/"
+    echo "-rw-r--r-- root/root ./usr/share/icons/hicolor/$dir/apps/vellarno.png"
+done)
+drwxr-xr-x root/root ./usr/share/icons/hicolor/scalable/
+drwxr-xr-x root/root ./usr/share/icons/hicolor/scalable/apps/
+-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/vellarno.svg
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man6/
--rw-r--r-- root/root ./usr/share/man/man6/vellarno.6.gz"
+-rw-r--r-- root/root ./usr/share/man/man6/vellarno.6.gz
+drwxr-xr-x root/root ./usr/share/metainfo/
+-rw-r--r-- root/root ./usr/share/metainfo/org.example.vellarno.metainfo.xml"
 actual=$(dpkg-deb --contents "$deb" | awk '{ print $1, $2, $6 }' | sort -k3)
 [ "$actual" = "$expected" ] ||
     fail "package contents differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
@@ -65,8 +78,8 @@ first=$(zcat "$scratch/root/usr/share/doc/vellarno/changelog.gz" | awk 'NR == 1'
 [[ $first == *"vellarno ($version)"* ]] ||
     fail "changelog does not start with version $version"
 
-# lintian: errors fail the test; whatever else it says is shown.
-lint=$(lintian --fail-on error --display-info "$deb" 2>&1) && rc=0 || rc=$?
+# lintian: errors and warnings fail the test; whatever else it says is shown.
+lint=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) && rc=0 || rc=$?
 echo "lintian:"
 echo "${lint:-(nothing)}"
-[ "$rc" -eq 0 ] || fail "lintian reports errors (status $rc)"
+[ "$rc" -eq 0 ] || fail "lintian reports errors or warnings (status $rc)"

@@ -14,11 +14,17 @@ log=$("${CMAKE:-cmake}" --install "$build" --prefix "$prefix" 2>&1) ||
     fail "cmake --install failed:"$'\n'"$log"
 
 # Exactly these files, nothing else, with these modes.
-expected="0755 bin/vellarno
-0644 share/applications/vellarno.desktop
-0644 share/doc/vellarno/changelog.gz
-0644 share/doc/vellarno/copyright
-0644 share/man/man6/vellarno.6.gz"
+icon_sizes=(16 24 32 48 64 128 256)
+expected=$(
+    printf '%s\n' "0755 bin/vellarno" "0644 share/applications/vellarno.desktop" \
+        "0644 share/doc/vellarno/changelog.gz" "0644 share/doc/vellarno/copyright" \
+        "0644 share/icons/hicolor/scalable/apps/vellarno.svg" \
+        "0644 share/man/man6/vellarno.6.gz" "0644 share/metainfo/org.example.vellarno.metainfo.xml"
+    for size in "${icon_sizes[@]}"; do
+        echo "0644 share/icons/hicolor/${size}x${size}/apps/vellarno.png"
+    done
+)
+expected=$(sort -k2 <<<"$expected")
 actual=$(cd "$prefix" && find . ! -type d -printf '%m %P\n' | sed 's/^\([0-7][0-7][0-7]\) /0\1 /' | sort -k2)
 [ "$actual" = "$expected" ] ||
     fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
@@ -32,9 +38,25 @@ out=$(SDL_VIDEODRIVER=no-such-driver "$prefix/bin/vellarno" 2>/dev/null) && rc=0
 # Desktop entry.
 desktop=$prefix/share/applications/vellarno.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
-for line in 'Type=Application' 'Name=Vellarno' 'Exec=vellarno' 'Categories=Game;Amusement;'; do
+for line in 'Type=Application' 'Name=Vellarno' 'Exec=vellarno' 'Icon=vellarno' 'Categories=Game;Amusement;'; do
     grep -qxF "$line" "$desktop" || fail "desktop entry lacks '$line'"
 done
+
+# The icon: each PNG is rendered at the size its directory names.
+for size in "${icon_sizes[@]}"; do
+    png=$prefix/share/icons/hicolor/${size}x${size}/apps/vellarno.png
+    kind=$(file -b "$png")
+    [[ $kind == "PNG image data, $size x $size,"* ]] || fail "${png#"$prefix"/}: $kind"
+done
+
+# The AppStream description validates (offline: its URLs are not fetched)
+# and carries this version as its release.
+metainfo=$prefix/share/metainfo/org.example.vellarno.metainfo.xml
+log=$(appstreamcli validate --no-net --pedantic --explain "$metainfo" 2>&1) ||
+    fail "appstreamcli rejects the metainfo:"$'\n'"$log"
+[[ $log != *"P: "* && $log != *"I: "* && $log != *"W: "* ]] ||
+    fail "appstreamcli has remarks on the metainfo:"$'\n'"$log"
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
 
 # Manual page: section 6, well formed, whatis entry, version filled in.
 man6=$prefix/share/man/man6/vellarno.6.gz
