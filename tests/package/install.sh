@@ -87,7 +87,9 @@ Press any key, or close the window, to end the demo
 DIAGNOSTICS
 SDL error.
 SDL's video cannot start
+a driver that shows nothing on any screen
 Bad pixel format
+falls back to its text-mode driver
 neither 16 nor 32 bits per pixel
 15-bit desktop counts as 16
 error!
