@@ -11,14 +11,24 @@
  *   BENCH_FLIPS=FILE  at exit, writes the CLOCK_MONOTONIC time of every
  *                     flip (taken as the real SDL_Flip returns), in
  *                     nanoseconds, one per line.
+ *   BENCH_STAGES=FILE at exit, writes one line per frame, the time in
+ *                     nanoseconds of its stages: "FILL PLOT FLIP STEP FRAME".
+ *                     FILL is SDL_FillRect, PLOT runs from its return to
+ *                     SDL_UnlockSurface, FLIP is SDL_Flip, STEP runs from
+ *                     the flip's return to the frame's first SDL_PollEvent,
+ *                     and FRAME from the fill's start to that poll: the
+ *                     frame's busy part, without the event handling and
+ *                     the wait. Calls SDL makes to itself while serving a
+ *                     fill or a flip are not counted.
  *   BENCH_STATS=FILE  at exit, writes "flips N" and "vmhwm_kib N" (the
  *                     peak resident set, VmHWM of /proc/self/status).
  *   BENCH_TIME=T      time() returns T: a fixed seed where the program
  *                     seeds its generator from the calendar time, so runs
  *                     repeat exactly (used for the instruction counts).
  *
- * Nothing here allocates: timestamps go into a static array that is only
- * touched as far as it is filled, and the exit report uses plain syscalls.
+ * Nothing here allocates: timestamps go into static arrays that are only
+ * touched as far as they are filled, and the exit report uses plain
+ * syscalls.
  */
 #define _GNU_SOURCE
 #include <SDL.h>
@@ -37,11 +47,24 @@ static uint64_t flip_ns[MAX_FLIPS];
 static long flips;
 static long limit;
 
+// The stage marks of each frame, taken as its calls start or return.
+enum { FILL_START, FILL_END, UNLOCK, FLIP_START, FLIP_END, POLL, MARKS };
+static uint64_t mark_ns[MAX_FLIPS][MARKS];
+static long frames; // frames whose fill has started
+static int inside;  // > 0 while a fill or a flip is being served
+static int polled;  // the current frame's first poll has been seen
+
 typedef int (*flip_fn)(SDL_Surface *);
 typedef int (*push_fn)(SDL_Event *);
+typedef int (*fill_fn)(SDL_Surface *, SDL_Rect *, Uint32);
+typedef void (*unlock_fn)(SDL_Surface *);
+typedef int (*poll_fn)(SDL_Event *);
 
 static flip_fn real_flip;
 static push_fn real_push;
+static fill_fn real_fill;
+static unlock_fn real_unlock;
+static poll_fn real_poll;
 
 static uint64_t now_ns(void)
 {
@@ -54,21 +77,62 @@ __attribute__((constructor)) static void frame_limit_init(void)
 {
     const char *n = getenv("BENCH_FRAMES");
     limit = n ? atol(n) : 0;
+    real_flip = (flip_fn)dlsym(RTLD_NEXT, "SDL_Flip");
+    real_push = (push_fn)dlsym(RTLD_NEXT, "SDL_PushEvent");
+    real_fill = (fill_fn)dlsym(RTLD_NEXT, "SDL_FillRect");
+    real_unlock = (unlock_fn)dlsym(RTLD_NEXT, "SDL_UnlockSurface");
+    real_poll = (poll_fn)dlsym(RTLD_NEXT, "SDL_PollEvent");
+}
+
+// Marks stage point of the current frame, unless SDL is calling itself.
+static void mark(int point)
+{
+    if (inside == 0 && frames > 0 && frames <= MAX_FLIPS)
+        mark_ns[frames - 1][point] = now_ns();
+}
+
+int SDL_FillRect(SDL_Surface *dst, SDL_Rect *rect, Uint32 color)
+{
+    if (inside == 0) {
+        frames++;
+        polled = 0;
+    }
+    mark(FILL_START);
+    inside++;
+    int result = real_fill(dst, rect, color);
+    inside--;
+    mark(FILL_END);
+    return result;
+}
+
+void SDL_UnlockSurface(SDL_Surface *surface)
+{
+    mark(UNLOCK);
+    real_unlock(surface);
+}
+
+int SDL_PollEvent(SDL_Event *event)
+{
+    if (!polled) {
+        mark(POLL);
+        polled = 1;
+    }
+    return real_poll(event);
 }
 
 int SDL_Flip(SDL_Surface *screen)
 {
-    if (!real_flip)
-        real_flip = (flip_fn)dlsym(RTLD_NEXT, "SDL_Flip");
+    mark(FLIP_START);
+    inside++;
     int result = real_flip(screen);
+    inside--;
+    mark(FLIP_END);
 
     if (flips < MAX_FLIPS)
         flip_ns[flips] = now_ns();
     flips++;
 
     if (limit > 0 && flips == limit) {
-        if (!real_push)
-            real_push = (push_fn)dlsym(RTLD_NEXT, "SDL_PushEvent");
         SDL_Event key;
         memset(&key, 0, sizeof key);
         key.type = SDL_KEYDOWN;
@@ -129,7 +193,7 @@ static long vmhwm_kib(void)
 
 __attribute__((destructor)) static void frame_limit_report(void)
 {
-    char line[64];
+    char line[128];
     const char *path = getenv("BENCH_FLIPS");
     if (path) {
         int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -137,6 +201,26 @@ __attribute__((destructor)) static void frame_limit_report(void)
             long kept = flips < MAX_FLIPS ? flips : MAX_FLIPS;
             for (long i = 0; i < kept; i++) {
                 int len = snprintf(line, sizeof line, "%llu\n", (unsigned long long)flip_ns[i]);
+                write_all(fd, line, (size_t)len);
+            }
+            close(fd);
+        }
+    }
+    path = getenv("BENCH_STAGES");
+    if (path) {
+        int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            long kept = frames < MAX_FLIPS ? frames : MAX_FLIPS;
+            for (long i = 0; i < kept; i++) {
+                const uint64_t *m = mark_ns[i];
+                if (!m[POLL]) // the last frame, ended before its poll
+                    continue;
+                int len = snprintf(line, sizeof line, "%llu %llu %llu %llu %llu\n",
+                                   (unsigned long long)(m[FILL_END] - m[FILL_START]),
+                                   (unsigned long long)(m[UNLOCK] - m[FILL_END]),
+                                   (unsigned long long)(m[FLIP_END] - m[FLIP_START]),
+                                   (unsigned long long)(m[POLL] - m[FLIP_END]),
+                                   (unsigned long long)(m[POLL] - m[FILL_START]));
                 write_all(fd, line, (size_t)len);
             }
             close(fd);
