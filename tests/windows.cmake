@@ -64,3 +64,7 @@ endforeach()
 foreach(case driver depth8 console redirect1)
   windows_test(startup.${case} startup.sh ${case})
 endforeach()
+
+windows_test(zip zip.sh ${CMAKE_BINARY_DIR}/vellarno-${PROJECT_VERSION}-win64.zip
+  ${VELLARNO_SDL_DLL} ${VELLARNO_SDL_DOC})
+windows_test(installer installer.sh ${CMAKE_BINARY_DIR}/vellarno-${PROJECT_VERSION}-win64.exe)

@@ -73,9 +73,13 @@ set(CPACK_NSIS_CREATE_ICONS_EXTRA [[
   CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Vellarno.lnk" "$INSTDIR\vellarno.exe"
   CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Vellarno (full screen).lnk" "$INSTDIR\vellarno.exe" "full"
 ]])
-set(CPACK_NSIS_DELETE_ICONS_EXTRA [[
-  Delete "$SMPROGRAMS\$MUI_TEMP\Vellarno.lnk"
-  Delete "$SMPROGRAMS\$MUI_TEMP\Vellarno (full screen).lnk"
-]])
+# The uninstaller runs this after it has removed the program's registry
+# key, which lives under one of the vendor's: that one goes too when
+# nothing else of the vendor's is left in it.
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "
+  Delete \"$SMPROGRAMS\\$MUI_TEMP\\Vellarno.lnk\"
+  Delete \"$SMPROGRAMS\\$MUI_TEMP\\Vellarno (full screen).lnk\"
+  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"
+")
 
 include(CPack)
