@@ -7,9 +7,9 @@ find_file(VELLARNO_XFIXES_HEADER X11/extensions/Xfixes.h
   PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 vellarno_tests_need(windows
   PACKAGES wine wine64 xvfb xdotool x11-utils imagemagick gcc libx11-dev libxfixes-dev
-           unzip binutils-mingw-w64-x86-64
+           unzip binutils binutils-mingw-w64-x86-64
   PROGRAMS wine wineboot wineserver Xvfb xdotool xwininfo xdpyinfo xprop import convert
-           cc unzip x86_64-w64-mingw32-objdump
+           cc unzip strings x86_64-w64-mingw32-objdump
   FOUND VELLARNO_XFIXES_HEADER)
 if(NOT windows_TESTS)
   get_property(left_out GLOBAL PROPERTY VELLARNO_LEFT_OUT)
@@ -68,3 +68,5 @@ endforeach()
 windows_test(zip zip.sh ${CMAKE_BINARY_DIR}/vellarno-${PROJECT_VERSION}-win64.zip
   ${VELLARNO_SDL_DLL} ${VELLARNO_SDL_DOC})
 windows_test(installer installer.sh ${CMAKE_BINARY_DIR}/vellarno-${PROJECT_VERSION}-win64.exe)
+# Install, window checks and uninstall, each with its own time limits.
+set_tests_properties(windows.installer PROPERTIES TIMEOUT 400)

@@ -43,6 +43,6 @@ WINDOWS_PACKAGES=(
     dpkg-dev xz-utils
     nsis zip unzip
     wine wine64
-    gcc libx11-dev libxfixes-dev
+    gcc binutils libx11-dev libxfixes-dev
     xvfb xauth xdotool x11-utils imagemagick
 )

@@ -22,22 +22,26 @@ unset SDL_STDIO_REDIRECT
 # here, and a full-screen run withdraws twice.
 END_SECONDS=15
 
-# wine_prefix: this test's own wine prefix in $WORK/prefix, exported as
-# WINEPREFIX. The program files are hard links to the template's (wine
-# only reads them); everything else, the registry among it, is copied.
+# wine_prefix: this test's own wine prefix, exported as WINEPREFIX, beside
+# the template (hard links need the same file system). The program files
+# are hard links to the template's (wine only reads them); everything
+# else, the registry among it, is copied.
 wine_prefix() {
-    export WINEPREFIX=$WORK/prefix
-    cp -al "$WINE_TEMPLATE" "$WINEPREFIX" || fail "cannot copy the wine prefix"
+    WINEPREFIX=$(mktemp -d "$WINE_TEMPLATE.XXXXXX") || fail "cannot make a wine prefix"
+    export WINEPREFIX
+    cp -al "$WINE_TEMPLATE/." "$WINEPREFIX/" || fail "cannot copy the wine prefix"
     find "$WINEPREFIX" -type f ! -name '*.dll' ! -name '*.exe' -exec sh -c '
         for f; do cp -p "$f" "$f.own" && mv -f "$f.own" "$f" || exit 1; done' sh {} + ||
         fail "cannot copy the wine prefix"
 }
 
-# stop_wine: ends every process of this test's prefix and its wineserver.
+# stop_wine: ends every process of this test's prefix and its wineserver,
+# then removes the prefix.
 stop_wine() {
     [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] || return 0
     timeout 10 wineserver -k 2>/dev/null
     timeout 20 wineserver -w 2>/dev/null || echo "the wineserver did not end within 20 s" >&2
+    rm -rf "$WINEPREFIX"
 }
 
 # wait_wine: waits up to SECONDS for every process of the prefix to end

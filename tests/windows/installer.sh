@@ -25,15 +25,15 @@ registry_mentions() {
     grep -ih vellarno "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
 }
 
-# wine writes its registry to disk once its processes have ended.
-wait_wine 60 "on the fresh prefix"
 files >"$WORK/files.before"
 [ -z "$(registry_mentions)" ] || fail "the fresh prefix's registry names the program already"
 
-(cd "$WORK/cwd" && timeout 120 wine "$installer" /S) >"$WORK/stdout" 2>"$WORK/stderr"
+(cd "$WORK/cwd" && timeout 60 wine "$installer" /S) >"$WORK/stdout" 2>"$WORK/stderr"
 status=$?
+[ "$status" -ne 124 ] || fail "the installer did not end within 60 s"
 [ "$status" -eq 0 ] || fail "the installer exited with status $status$(wine_said)"
-wait_wine 60 "after the install"
+# wine writes its registry to disk once its processes have ended.
+wait_wine 30 "after the install"
 
 APP="$WINEPREFIX/drive_c/Program Files/Vellarno"
 [ -d "$APP" ] || fail "nothing in Program Files: $(ls "$WINEPREFIX/drive_c/Program Files")"
@@ -77,15 +77,16 @@ uninstall=${uninstall//\\\\/\\}
 
 window_checks 24
 
-(cd "$WORK/cwd" && timeout 120 wine "$uninstall" /S) >"$WORK/stdout" 2>"$WORK/stderr"
+(cd "$WORK/cwd" && timeout 60 wine "$uninstall" /S) >"$WORK/stdout" 2>"$WORK/stderr"
 status=$?
+[ "$status" -ne 124 ] || fail "the uninstaller did not end within 60 s"
 [ "$status" -eq 0 ] || fail "the uninstaller exited with status $status$(wine_said)"
 # It hands over to its temporary copy, which goes on after it has exited.
-wait_wine 60 "after the uninstall"
+wait_wine 30 "after the uninstall"
 
 files >"$WORK/files.after"
-added=$(comm -13 "$WORK/files.before" "$WORK/files.after")
-removed=$(comm -23 "$WORK/files.before" "$WORK/files.after")
+added=$(LC_ALL=C comm -13 "$WORK/files.before" "$WORK/files.after")
+removed=$(LC_ALL=C comm -23 "$WORK/files.before" "$WORK/files.after")
 [ -z "$removed" ] || fail "the round trip removed: $removed"
 pending=$(grep -h '^"PendingFileRenameOperations"=' "$WINEPREFIX/system.reg")
 while IFS= read -r path; do

@@ -5,7 +5,8 @@
 set -u
 template=$1
 
-rm -rf "$template"
+# the last run's template, and copies of it that a killed test left
+rm -rf "$template" "$template".*
 mkdir -p "$(dirname "$template")"
 export WINEPREFIX=$template WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"

@@ -34,6 +34,7 @@ mkdir "$WORK/cwd"
         timeout 30 "$XPROBE" watch "$WORK/report" wine "$APP/vellarno.exe") \
     >"$WORK/stdout" 2>"$WORK/stderr"
 status=$?
+[ "$status" -ne 124 ] || fail "the program did not end within 30 s"
 [ "$status" -eq 1 ] || fail "exit status $status, expected 1$(wine_said)"
 
 printf '%s\r\n' "$message" >"$WORK/expected"
