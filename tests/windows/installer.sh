@@ -37,7 +37,7 @@ wait_wine 30 "after the install"
 
 APP="$WINEPREFIX/drive_c/Program Files/Vellarno"
 [ -d "$APP" ] || fail "nothing in Program Files: $(ls "$WINEPREFIX/drive_c/Program Files")"
-installed=$(ls "$APP")
+installed=$(LC_ALL=C ls "$APP")
 expected=$(printf '%s\n' COPYING-SDL.txt COPYRIGHT-SDL.txt README-SDL.txt README.txt SDL.dll \
     Uninstall.exe vellarno.exe)
 [ "$installed" = "$expected" ] || fail "installed: $installed"
@@ -48,7 +48,7 @@ cmp -s "$PROG" "$APP/vellarno.exe" ||
 # the installed program, started in its folder; only the full-screen one
 # passes an argument.
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vellarno"
-entries=$(ls "$menu" 2>/dev/null)
+entries=$(LC_ALL=C ls "$menu" 2>/dev/null)
 [ "$entries" = "$(printf '%s\n' Uninstall.lnk 'Vellarno (full screen).lnk' Vellarno.lnk)" ] ||
     fail "Start-menu entries: ${entries:-none}"
 link_says() { # LINK STRING: the link holds STRING, as an ANSI or a UTF-16 string
