@@ -33,3 +33,16 @@ TEST_PACKAGES=(
     desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream
     qemu-user
 )
+
+# What the Windows build (tools/windows) and its tests under wine need: the
+# cross compiler, dpkg-source to unpack SDL 1.2's source package, the NSIS
+# installer maker, zip, and wine in a private X server, with the host
+# compiler and X headers for the probe the window tests use.
+WINDOWS_PACKAGES=(
+    cmake make g++-mingw-w64-x86-64-win32
+    dpkg-dev xz-utils
+    nsis zip unzip
+    wine wine64
+    gcc binutils libx11-dev libxfixes-dev
+    xvfb xauth xdotool x11-utils imagemagick
+)

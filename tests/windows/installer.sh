@@ -1,0 +1,102 @@
+#!/bin/bash
+# installer.sh PROGRAM XPROBE SDL_VERSION INSTALLER - the installer's round
+# trip, silent (/S) as an administrator deploys it: it puts the program
+# with SDL.dll, README.txt and SDL's licence texts into Program Files, two
+# Start-menu entries (the window, and the full screen through an argument)
+# and an uninstaller registered with Windows. The installed program passes
+# the window checks. The uninstaller that Windows' registry names then
+# leaves nothing behind: every file and registry key is as before the
+# install, but for the temporary copy of itself that an NSIS uninstaller
+# runs from, which it leaves for Windows to delete at its next start.
+source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_VERSION off the arguments
+installer=$1
+
+start_screen 24 1024x768
+[ -s "$installer" ] || fail "no $installer (tools/windows makes it)"
+wine_prefix
+mkdir "$WORK/cwd"
+
+# files: every path in the prefix, one a line
+files() {
+    (cd "$WINEPREFIX" && find . | LC_ALL=C sort)
+}
+# registry_mentions: the lines of the registry that name the program
+registry_mentions() {
+    grep -ih vellarno "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
+}
+
+files >"$WORK/files.before"
+[ -z "$(registry_mentions)" ] || fail "the fresh prefix's registry names the program already"
+
+(cd "$WORK/cwd" && timeout 60 wine "$installer" /S) >"$WORK/stdout" 2>"$WORK/stderr"
+status=$?
+[ "$status" -ne 124 ] || fail "the installer did not end within 60 s"
+[ "$status" -eq 0 ] || fail "the installer exited with status $status$(wine_said)"
+# wine writes its registry to disk once its processes have ended.
+wait_wine 30 "after the install"
+
+APP="$WINEPREFIX/drive_c/Program Files/Vellarno"
+[ -d "$APP" ] || fail "nothing in Program Files: $(ls "$WINEPREFIX/drive_c/Program Files")"
+installed=$(LC_ALL=C ls "$APP")
+expected=$(printf '%s\n' COPYING-SDL.txt COPYRIGHT-SDL.txt README-SDL.txt README.txt SDL.dll \
+    Uninstall.exe vellarno.exe)
+[ "$installed" = "$expected" ] || fail "installed: $installed"
+cmp -s "$PROG" "$APP/vellarno.exe" ||
+    fail "the installed vellarno.exe is not the one built (run tools/windows after building, or cpack)"
+
+# The entries, for all users as an administrator installs: each a link to
+# the installed program, started in its folder; only the full-screen one
+# passes an argument.
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vellarno"
+entries=$(LC_ALL=C ls "$menu" 2>/dev/null)
+[ "$entries" = "$(printf '%s\n' Uninstall.lnk 'Vellarno (full screen).lnk' Vellarno.lnk)" ] ||
+    fail "Start-menu entries: ${entries:-none}"
+link_says() { # LINK STRING: the link holds STRING, as an ANSI or a UTF-16 string
+    local text
+    text=$(strings -a "$menu/$1"; strings -a -e l "$menu/$1") || fail "cannot read $1"
+    [[ $'\n'$text$'\n' == *$'\n'"$2"$'\n'* ]]
+}
+for link in Vellarno.lnk 'Vellarno (full screen).lnk'; do
+    link_says "$link" 'C:\Program Files\Vellarno\vellarno.exe' || fail "$link does not start the program"
+    link_says "$link" 'C:\Program Files\Vellarno' || fail "$link does not start in the program's folder"
+done
+link_says 'Vellarno (full screen).lnk' full || fail "the full-screen entry passes no argument"
+! link_says Vellarno.lnk full || fail "the window entry passes an argument"
+link_says Uninstall.lnk 'C:\Program Files\Vellarno\Uninstall.exe' ||
+    fail "the Uninstall entry does not start the uninstaller"
+
+# What Windows runs to uninstall it (Settings, Apps): the registered command.
+uninstall=$(awk '
+    /^\[/ { entry = ($0 ~ /^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Vellarno\]/) }
+    entry && /^"UninstallString"=/ { sub(/^"UninstallString"="/, ""); sub(/"$/, ""); print }
+    ' "$WINEPREFIX/system.reg")
+uninstall=${uninstall//\\\"/}
+uninstall=${uninstall//\\\\/\\}
+[ "$uninstall" = 'C:\Program Files\Vellarno\Uninstall.exe' ] ||
+    fail "the registered uninstaller is \"$uninstall\""
+
+window_checks 24
+
+(cd "$WORK/cwd" && timeout 60 wine "$uninstall" /S) >"$WORK/stdout" 2>"$WORK/stderr"
+status=$?
+[ "$status" -ne 124 ] || fail "the uninstaller did not end within 60 s"
+[ "$status" -eq 0 ] || fail "the uninstaller exited with status $status$(wine_said)"
+# It hands over to its temporary copy, which goes on after it has exited.
+wait_wine 30 "after the uninstall"
+
+files >"$WORK/files.after"
+added=$(LC_ALL=C comm -13 "$WORK/files.before" "$WORK/files.after")
+removed=$(LC_ALL=C comm -23 "$WORK/files.before" "$WORK/files.after")
+[ -z "$removed" ] || fail "the round trip removed: $removed"
+pending=$(grep -h '^"PendingFileRenameOperations"=' "$WINEPREFIX/system.reg")
+while IFS= read -r path; do
+    [ -n "$path" ] || continue
+    # ./drive_c/users/USER/Temp/~nsuN.tmp[/Un.exe], to go at the next start
+    name=${path#./drive_c/}
+    [[ $path =~ ^\./drive_c/users/[^/]+/Temp/~nsu[^/]*\.tmp(/Un\.exe)?$ ]] &&
+        [[ $pending == *"C:\\\\${name//\//\\\\}\\0"* ]] ||
+        fail "left behind: $path"
+done <<<"$added"
+mentions=$(registry_mentions)
+[ -z "$mentions" ] || fail "the registry still names the program: $mentions"
+echo PASS

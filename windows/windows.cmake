@@ -1,0 +1,85 @@
+# windows.cmake - installation and packages of the Windows build (included
+# in place of packaging/packaging.cmake when cross-building for Windows).
+#
+#   cmake --install <build> --prefix DIR
+#       DIR/vellarno.exe, SDL.dll, README.txt and SDL's licence texts, all
+#       in one folder: Windows finds SDL.dll beside the program
+#   cpack --config <build>/CPackConfig.cmake    (or the "package" target)
+#       vellarno-<version>-win64.zip: that folder, zipped
+#       vellarno-<version>-win64.exe: an NSIS installer of the same files
+#       into Program Files, with Start-menu entries and an uninstaller
+#
+# SDL comes from the prefix in CMAKE_PREFIX_PATH that tools/windows builds
+# from Debian's libsdl1.2 source package: bin/SDL.dll, and in
+# share/doc/SDL/ the texts that SDL's licence asks to ship with it (its
+# README-SDL.txt and COPYING, Debian's copyright file listing the notices
+# of every source file) and SOURCE, the source package's name and version.
+
+# The C++ runtime goes into the program itself, so that the folder needs
+# nothing but SDL.dll and what every Windows has.
+target_link_options(vellarno PRIVATE -static-libgcc -static-libstdc++)
+
+find_file(VELLARNO_SDL_DLL SDL.dll PATH_SUFFIXES bin REQUIRED)
+find_path(VELLARNO_SDL_DOC README-SDL.txt PATH_SUFFIXES share/doc/SDL REQUIRED)
+file(STRINGS ${VELLARNO_SDL_DOC}/SOURCE VELLARNO_SDL_SOURCE LIMIT_COUNT 1)
+
+set(_win_src ${CMAKE_CURRENT_SOURCE_DIR}/windows)
+set(_win_bin ${CMAKE_CURRENT_BINARY_DIR}/windows)
+
+# Text files for Windows users get Windows line endings.
+configure_file(${_win_src}/README.txt.in ${_win_bin}/README.txt
+               @ONLY NEWLINE_STYLE CRLF)
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright _win_terms)
+string(REPLACE "\n" "\r\n" _win_terms "${_win_terms}")
+file(WRITE ${_win_bin}/LICENSE.txt "${_win_terms}")
+
+# SDL.dll beside the program in the build tree too, so that it runs there.
+add_custom_command(TARGET vellarno POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VELLARNO_SDL_DLL} $<TARGET_FILE_DIR:vellarno>
+  VERBATIM)
+
+install(TARGETS vellarno RUNTIME DESTINATION .)
+install(FILES ${VELLARNO_SDL_DLL} ${_win_bin}/README.txt DESTINATION .)
+# SDL's licence texts as SDL ships them, under names that say whose they are.
+install(FILES ${VELLARNO_SDL_DOC}/README-SDL.txt DESTINATION .)
+install(FILES ${VELLARNO_SDL_DOC}/COPYING DESTINATION . RENAME COPYING-SDL.txt)
+install(FILES ${VELLARNO_SDL_DOC}/copyright DESTINATION . RENAME COPYRIGHT-SDL.txt)
+
+# The zip unpacks into one folder of its own name, as archives do by default.
+set(CPACK_GENERATOR ZIP NSIS)
+# The NSIS code below holds backslashes and dollars that must reach the
+# installer script as they are.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_NAME vellarno)
+set(CPACK_PACKAGE_VENDOR "The Vellarno developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "real-time demo of four particle swarms with fading trails")
+set(CPACK_PACKAGE_FILE_NAME vellarno-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Vellarno)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Vellarno)
+set(CPACK_RESOURCE_FILE_LICENSE ${_win_bin}/LICENSE.txt)
+
+# A 64-bit installer: Debian's NSIS makes 32-bit ones unless told, and those
+# need 32-bit Windows support, which a 64-bit system may lack (wine64 alone
+# does). Its default folder is then the 64-bit Program Files.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_PACKAGE_NAME Vellarno)
+set(CPACK_NSIS_DISPLAY_NAME Vellarno)
+set(CPACK_NSIS_INSTALLED_ICON_NAME vellarno.exe)
+# Two Start-menu entries, the window and the full screen (any argument).
+# CPack's own entries assume a bin/ folder; the program sits at the top.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA [[
+  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Vellarno.lnk" "$INSTDIR\vellarno.exe"
+  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Vellarno (full screen).lnk" "$INSTDIR\vellarno.exe" "full"
+]])
+# The uninstaller runs this after it has removed the program's registry
+# key, which lives under one of the vendor's: that one goes too when
+# nothing else of the vendor's is left in it.
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "
+  Delete \"$SMPROGRAMS\\$MUI_TEMP\\Vellarno.lnk\"
+  Delete \"$SMPROGRAMS\\$MUI_TEMP\\Vellarno (full screen).lnk\"
+  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"
+")
+
+include(CPack)
