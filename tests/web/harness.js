@@ -117,6 +117,16 @@ async function waitFrames(page, count, what = `${count} more frames`) {
   });
 }
 
+// Waits for the page to say that the program ended; resolves with the
+// exit status it gives.
+async function waitExit(page, timeoutMs = 5000) {
+  const ended = await waitUntil('the page to say that the demo ended', timeoutMs, async () => {
+    const status = await exitStatus(page);
+    return status !== null && { status };
+  });
+  return ended.status;
+}
+
 // The exit status the page shows once the program has ended, or null.
 async function exitStatus(page) {
   return page.evaluate(() => {
@@ -125,18 +135,22 @@ async function exitStatus(page) {
   });
 }
 
-// Starts a record of every frame from now on in window.frameLog: the frame
-// number, the page's clock, and whether the browser had a turn since the
-// frame before. A turn is seen by a message posted at each frame: the page
-// had a turn before the next frame exactly when it was delivered by then.
+// Starts a record of every frame from now on in window.frameLog, taken when
+// the frame's picture reaches the canvas: its number (the flip it is shown
+// by), the page's clock, and whether the browser had a turn since the
+// picture before. A turn is seen by a message posted with each picture: the
+// page had a turn before the next picture exactly when it was delivered.
 async function recordFrames(page) {
   await page.evaluate(() => {
     const channel = new MessageChannel();
     let delivered = true;
     channel.port1.onmessage = () => { delivered = true; };
     window.frameLog = [];
-    Module.onFlip = (n) => {
-      window.frameLog.push({ n, t: performance.now(), turn: delivered });
+    const context = document.getElementById('canvas').getContext('2d');
+    const put = context.putImageData;
+    context.putImageData = function (...args) {
+      put.apply(this, args);
+      window.frameLog.push({ n: Module.flips + 1, t: performance.now(), turn: delivered });
       delivered = false;
       channel.port2.postMessage(0);
     };
@@ -218,6 +232,6 @@ async function closeAll(...things) {
 
 module.exports = {
   WIDTH, HEIGHT, FRAME_MS, PAGE_DIR,
-  waitUntil, within, serve, launch, openPage, flips, waitFrames, exitStatus, recordFrames,
+  waitUntil, within, serve, launch, openPage, flips, waitFrames, exitStatus, waitExit, recordFrames,
   rendererColours, readCanvas, checkPicture, closeAll,
 };
