@@ -1,4 +1,4 @@
-# packages.sh - sourced by tools/demo and tools/check: installs Debian
+# packages.sh - sourced by tools/demo, tools/check and tools/web: installs Debian
 # packages that are missing, through sudo when not root.
 
 # package_installed NAME: whether dpkg has the package fully installed.
@@ -33,3 +33,9 @@ TEST_PACKAGES=(
     desktop-file-utils lintian dpkg-dev file man-db
     qemu-user
 )
+
+# What the browser build and its tests need: Emscripten (with its own SDL
+# 1.2), Chromium for the tests and python3 to serve the page. tools/web adds
+# Debian's nodejs and npm where no node or npm is present: Debian's npm
+# conflicts with other builds of node.
+WEB_PACKAGES=(cmake make emscripten chromium python3)
