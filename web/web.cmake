@@ -13,12 +13,14 @@ target_compile_options(SDL::SDL INTERFACE -sUSE_SDL=1)
 
 set(CMAKE_EXECUTABLE_SUFFIX .html)
 
-# The program's entry becomes SDL_main, as SDL's header renames it where SDL
-# has entry glue; web_main.cpp is then main.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/../src/vellarno.cpp
-  PROPERTIES COMPILE_DEFINITIONS main=SDL_main)
-
 set(VELLARNO_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+get_filename_component(web_root ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+
+# The program's entry becomes SDL_main, as SDL's header renames it where SDL
+# has entry glue (and declares it extern "C"); web_main.cpp is then main.
+# The same for the benchmark's floor below.
+set_source_files_properties(${web_root}/src/vellarno.cpp ${web_root}/bench/floor.cpp
+  PROPERTIES COMPILE_DEFINITIONS main=SDL_main)
 
 # vellarno_web_page(TARGET): links TARGET as a page of its own, with the
 # entry, the shim and the page around it.
@@ -44,3 +46,10 @@ endfunction()
 # The program's target is made after this file is read: set it up once the
 # top-level file is done.
 cmake_language(DEFER CALL vellarno_web_page vellarno)
+
+# The benchmark's floor, bench/floor.cpp, as a page of its own: the same
+# screen, schedule and events, each frame only cleared and flipped.
+# bench/web runs it beside the demo's page.
+add_executable(vellarno_floor EXCLUDE_FROM_ALL ${web_root}/bench/floor.cpp)
+target_link_libraries(vellarno_floor PRIVATE SDL::SDL)
+vellarno_web_page(vellarno_floor)
