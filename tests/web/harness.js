@@ -79,7 +79,8 @@ async function launch() {
   const args = ['--window-size=1024,800'];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, timeout: 30000 });
+  // Every call into the browser fails, saying which, after 30 s.
+  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, timeout: 30000, protocolTimeout: 30000 });
 }
 
 // Opens the page, records everything the console or the network reports as
