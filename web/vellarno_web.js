@@ -100,7 +100,8 @@ var LibraryVellarnoWeb = {
   },
 
   // The frame reached the canvas when the surface was unlocked; a flip only
-  // counts it. Module.onFlip, where the page sets one, hears of each frame.
+  // counts it, in Module.flips. Module.onFlip, where the page sets one,
+  // hears of each frame.
   SDL_Flip__deps: ['$VellarnoWeb'],
   SDL_Flip__sig: 'ii',
   SDL_Flip: function(surf) {
@@ -132,7 +133,8 @@ var LibraryVellarnoWeb = {
   },
 
   // Nothing to close: the canvas is the page's and keeps the last frame.
-  // (Emscripten's only prints that it ignores the call.)
+  // (Emscripten's stops audio, which the program has none of, and prints
+  // that it ignores the call.)
   SDL_Quit__sig: 'v',
   SDL_Quit: function() {}
 };

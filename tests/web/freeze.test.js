@@ -17,7 +17,6 @@ before(async () => {
   browser = await web.launch();
   ({ page, problems } = await web.openPage(browser, server.url));
   await web.recordFrames(page);
-  await web.waitFrames(page, 30, '30 frames on schedule');
 });
 
 after(async () => {
@@ -33,27 +32,21 @@ function freeze(ms) {
   }, ms);
 }
 
-// How far each frame lies behind its slot on the 16 ms schedule: its time
-// less 16 ms per frame number, against the median of the frames shown from
-// `from` to `to`, on schedule.
-function lateness(log, from, to) {
-  const offset = (frame) => frame.t - frame.n * web.FRAME_MS;
-  const steady = log.filter((frame) => frame.t > from && frame.t < to).map(offset).sort((a, b) => a - b);
-  assert.ok(steady.length >= 10, `${steady.length} frames on schedule before the freeze`);
-  const base = steady[Math.floor(steady.length / 2)];
-  return (frame) => offset(frame) - base;
-}
+// The frames of the record shown since `from`, on the page's clock.
+const framesSince = (from) => page.evaluate((from) => window.frameLog.filter((frame) => frame.t > from), from);
 
 test('after a 3 s freeze it catches up, no frame skipped or doubled, with a turn between frames', async () => {
+  await web.waitOnSchedule(page, 'before the freeze');
+  const steady = await framesSince(0);
+  const late = web.lateness(steady.slice(-20));
   const frozen = await freeze(FREEZE_MS);
-  // Caught up once a frame is back within half a frame of its slot.
-  let late, after, caughtUp;
-  const log = await web.waitUntil('the demo to catch up and draw 30 frames more', 20000, async () => {
-    const log = await page.evaluate(() => window.frameLog);
-    late = lateness(log, 0, frozen.start);
-    after = log.filter((frame) => frame.t > frozen.end);
+  // Caught up once a frame is back within half a frame of its slot (a
+  // skipped frame would keep every later one late by a frame).
+  let after, caughtUp;
+  await web.waitUntil('the demo to catch up and draw 30 frames more', 20000, async () => {
+    after = await framesSince(frozen.end);
     caughtUp = after.findIndex((frame) => late(frame) < web.FRAME_MS / 2);
-    return caughtUp >= 0 && after.length >= caughtUp + 30 && log;
+    return caughtUp >= 0 && after.length >= caughtUp + 30;
   }, 100);
 
   // The missed frames were drawn: at least as many as the freeze had
@@ -64,14 +57,13 @@ test('after a 3 s freeze it catches up, no frame skipped or doubled, with a turn
 
   // Back on the schedule: a skipped frame would leave every later one a
   // frame late, a doubled one a frame early.
-  const onSchedule = after.slice(caughtUp, caughtUp + 30).map(late).sort((a, b) => a - b);
-  const median = onSchedule[Math.floor(onSchedule.length / 2)];
-  assert.ok(Math.abs(median) < web.FRAME_MS / 2,
-    `frames after the catch-up lie ${median.toFixed(1)} ms off their slots`);
+  const earliest = Math.min(...after.slice(caughtUp, caughtUp + 30).map(late));
+  assert.ok(Math.abs(earliest) < web.FRAME_MS / 2,
+    `frames after the catch-up lie ${earliest.toFixed(1)} ms off their slots`);
 
   // The page had a turn before every frame, also between the back-to-back
   // frames of the catch-up.
-  const without = log.slice(1).filter((frame) => !frame.turn).map((frame) => frame.n);
+  const without = [...steady.slice(1), ...after].filter((frame) => !frame.turn).map((frame) => frame.n);
   assert.deepEqual(without, [], 'frames drawn without a turn of the browser since the one before');
 });
 
@@ -79,17 +71,18 @@ test('a key pressed during the catch-up ends it within two frames', async () => 
   await page.evaluate(() => {
     document.addEventListener('keydown', () => { window.framesAtKey = Module.flips; }, { capture: true, once: true });
   });
+  await web.waitOnSchedule(page, 'before the freeze');
+  const late = web.lateness((await framesSince(0)).slice(-20));
   const frozen = await freeze(FREEZE_MS);
-  await web.waitUntil('20 frames of the catch-up', 10000, () => page.evaluate((end) =>
-    window.frameLog.filter((frame) => frame.t > end).length >= 20, frozen.end));
+  await web.waitUntil('20 frames of the catch-up', 10000, async () => (await framesSince(frozen.end)).length >= 20);
   await page.keyboard.press('a');
   assert.equal(await web.waitExit(page), 0);
 
-  const { log, framesAtKey, framesAtEnd } = await page.evaluate(() => ({
-    log: window.frameLog, framesAtKey: window.framesAtKey, framesAtEnd: Module.flips,
+  const { framesAtKey, framesAtEnd } = await page.evaluate(() => ({
+    framesAtKey: window.framesAtKey, framesAtEnd: Module.flips,
   }));
-  const late = lateness(log, frozen.start - 500, frozen.start);
-  const atKey = log.find((frame) => frame.n === framesAtKey);
+  const atKey = (await framesSince(frozen.start)).find((frame) => frame.n === framesAtKey);
+  assert.ok(atKey, `frame ${framesAtKey}, the last before the key, was shown after the freeze began`);
   assert.ok(late(atKey) > 2 * web.FRAME_MS,
     `the key came ${late(atKey).toFixed(0)} ms behind the schedule, not during the catch-up`);
   assert.ok(framesAtEnd - framesAtKey <= 2, `${framesAtEnd - framesAtKey} frames after the key press`);

@@ -158,6 +158,29 @@ async function recordFrames(page) {
   });
 }
 
+// Waits until the record shows the frame loop at its own pace: 20 frames in
+// a row each at least 12 ms after the one before. A loop behind its
+// schedule draws its frames back to back, as fast as the page lets it.
+async function waitOnSchedule(page, what) {
+  await waitUntil(`the demo to keep its schedule ${what}`, 20000, () => page.evaluate(() => {
+    const log = window.frameLog;
+    if (log.length < 21) return false;
+    for (let i = log.length - 20; i < log.length; i++)
+      if (log[i].t - log[i - 1].t < 12) return false;
+    return true;
+  }), 50);
+}
+
+// How far each frame lies behind its slot on the 16 ms schedule: its time
+// less 16 ms per frame number, against the earliest such of the frames
+// given. A frame is never shown before its slot, only after it (by a
+// timer's delay or a busy machine), so the earliest marks the slots.
+function lateness(steady) {
+  const offset = (frame) => frame.t - frame.n * FRAME_MS;
+  const base = Math.min(...steady.map(offset));
+  return (frame) => offset(frame) - base;
+}
+
 // ---- what the canvas shows -----------------------------------------------
 
 // The renderer's colours as 0xRRGGBB, each with the number of particles
@@ -233,6 +256,6 @@ async function closeAll(...things) {
 
 module.exports = {
   WIDTH, HEIGHT, FRAME_MS, PAGE_DIR,
-  waitUntil, within, serve, launch, openPage, flips, waitFrames, exitStatus, waitExit, recordFrames,
+  waitUntil, within, serve, launch, openPage, flips, waitFrames, exitStatus, waitExit, recordFrames, waitOnSchedule, lateness,
   rendererColours, readCanvas, checkPicture, closeAll,
 };

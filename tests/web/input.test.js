@@ -43,13 +43,15 @@ test('a key press ends it after the frame in which it was seen, with status 0', 
   });
   await page.keyboard.press('a');
   assert.equal(await web.waitExit(page), 0);
-  const { framesAtKey, framesAtEnd, text } = await page.evaluate(() => ({
+  const { framesAtKey, framesAtEnd, text, howHidden } = await page.evaluate(() => ({
     framesAtKey: window.framesAtKey,
     framesAtEnd: Module.flips,
     text: document.getElementById('status').textContent,
+    howHidden: document.getElementById('how').hidden,
   }));
   assert.equal(framesAtEnd, framesAtKey + 1, 'frames shown after the key press');
   assert.equal(text, 'It has ended, with exit status 0.');
+  assert.ok(howHidden, 'the line on how to end it is gone');
 });
 
 test('the last frame stays on the canvas', async () => {

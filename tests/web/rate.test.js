@@ -22,29 +22,26 @@ after(async () => {
 
 test('62.5 frames per second over 10 s, within 0.5 %', async () => {
   await web.recordFrames(page);
-  await web.waitUntil('10 s of frames', SPAN_MS * 2, () => page.evaluate((span) => {
-    const log = window.frameLog;
-    return log.length > 1 && log[log.length - 1].t - log[0].t >= span;
-  }, SPAN_MS), 100);
+  // From a frame shown on its slot to the one nearest its own slot in the
+  // second after 10 s: a loop still catching up with its start, or held up
+  // at the end, would otherwise lend the count frames of other seconds.
+  await web.waitOnSchedule(page, 'at the start of the count');
+  const start = await page.evaluate(() => window.frameLog);
+  const first = start[start.length - 1];
+  const late = web.lateness(start.slice(-20));
+  await web.waitUntil('11 s of frames', SPAN_MS + 10000, () => page.evaluate((until) =>
+    window.frameLog[window.frameLog.length - 1].t > until, first.t + SPAN_MS + 1000), 200);
   const log = await page.evaluate(() => window.frameLog);
+  const ending = log.filter((frame) => frame.t >= first.t + SPAN_MS && frame.t < first.t + SPAN_MS + 1000);
+  const last = ending.reduce((best, frame) => (late(frame) < late(best) ? frame : best));
+  const seconds = (last.t - first.t) / 1000;
+  const fps = (last.n - first.n) / seconds;
+  console.log(`# ${last.n - first.n} frames in ${seconds.toFixed(3)} s: ${fps.toFixed(3)} frames per second`);
+  assert.ok(Math.abs(fps / 62.5 - 1) <= 0.005, `${fps.toFixed(3)} frames per second`);
 
-  // Every frame reached the record, numbered in order.
-  log.forEach((frame, i) => assert.equal(frame.n, log[0].n + i, `frame ${i} of the record`));
-  // Frames counted over the 10 s from the first one.
-  const inSpan = log.filter((frame) => frame.t - log[0].t <= SPAN_MS);
-  const counted = (inSpan.length - 1) / ((inSpan[inSpan.length - 1].t - log[0].t) / 1000);
-  // The frame period fitted through every flip, which a late first or last
-  // flip barely moves.
-  const n = log.length;
-  const meanN = log.reduce((sum, f) => sum + f.n, 0) / n;
-  const meanT = log.reduce((sum, f) => sum + f.t, 0) / n;
-  const slope = log.reduce((sum, f) => sum + (f.n - meanN) * (f.t - meanT), 0) /
-                log.reduce((sum, f) => sum + (f.n - meanN) ** 2, 0);
-  const fitted = 1000 / slope;
-  console.log(`# ${inSpan.length} frames in ${SPAN_MS / 1000} s: ${counted.toFixed(3)} fps counted, ` +
-              `${fitted.toFixed(3)} fps fitted`);
-  for (const [how, fps] of [['counted', counted], ['fitted', fitted]])
-    assert.ok(Math.abs(fps / 62.5 - 1) <= 0.005, `${fps.toFixed(3)} frames per second ${how}`);
+  // Every frame in between was shown once, in order.
+  const shown = log.filter((f) => f.n >= first.n && f.n <= last.n);
+  assert.deepEqual(shown.map((f) => f.n), Array.from({ length: last.n - first.n + 1 }, (_, i) => first.n + i));
 });
 
 test('no errors in the page\'s console', () => {
