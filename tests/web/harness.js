@@ -158,17 +158,18 @@ async function recordFrames(page) {
   });
 }
 
-// Waits until the record shows the frame loop at its own pace: 20 frames in
-// a row each at least 12 ms after the one before. A loop behind its
-// schedule draws its frames back to back, as fast as the page lets it.
+// Waits until the record shows the frame loop keeping its schedule: 20
+// frames in a row each shown within 4 ms of where 16 ms steps from the
+// first of them put it. Only a loop that waits for its deadlines keeps such
+// a pace; one behind them draws as fast as the page and the machine let
+// it, back to back.
 async function waitOnSchedule(page, what) {
-  await waitUntil(`the demo to keep its schedule ${what}`, 20000, () => page.evaluate(() => {
-    const log = window.frameLog;
-    if (log.length < 21) return false;
-    for (let i = log.length - 20; i < log.length; i++)
-      if (log[i].t - log[i - 1].t < 12) return false;
-    return true;
-  }), 50);
+  await waitUntil(`the demo to keep its schedule ${what}`, 20000, () => page.evaluate((frameMs) => {
+    const log = window.frameLog.slice(-20);
+    if (log.length < 20) return false;
+    const offsets = log.map((frame) => frame.t - frame.n * frameMs);
+    return Math.max(...offsets) - Math.min(...offsets) <= 4;
+  }, FRAME_MS), 50);
 }
 
 // How far each frame lies behind its slot on the 16 ms schedule: its time
