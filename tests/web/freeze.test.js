@@ -36,9 +36,8 @@ function freeze(ms) {
 const framesSince = (from) => page.evaluate((from) => window.frameLog.filter((frame) => frame.t > from), from);
 
 test('after a 3 s freeze it catches up, no frame skipped or doubled, with a turn between frames', async () => {
-  await web.waitOnSchedule(page, 'before the freeze');
+  const late = web.lateness(await web.waitOnSchedule(page, 'before the freeze'));
   const steady = await framesSince(0);
-  const late = web.lateness(steady.slice(-20));
   const frozen = await freeze(FREEZE_MS);
   // Caught up once a frame is back within half a frame of its slot (a
   // skipped frame would keep every later one late by a frame).
@@ -71,8 +70,7 @@ test('a key pressed during the catch-up ends it within two frames', async () => 
   await page.evaluate(() => {
     document.addEventListener('keydown', () => { window.framesAtKey = Module.flips; }, { capture: true, once: true });
   });
-  await web.waitOnSchedule(page, 'before the freeze');
-  const late = web.lateness((await framesSince(0)).slice(-20));
+  const late = web.lateness(await web.waitOnSchedule(page, 'before the freeze'));
   const frozen = await freeze(FREEZE_MS);
   await web.waitUntil('20 frames of the catch-up', 10000, async () => (await framesSince(frozen.end)).length >= 20);
   await page.keyboard.press('a');

@@ -158,17 +158,18 @@ async function recordFrames(page) {
   });
 }
 
-// Waits until the record shows the frame loop keeping its schedule: 20
-// frames in a row each shown within 4 ms of where 16 ms steps from the
-// first of them put it. Only a loop that waits for its deadlines keeps such
-// a pace; one behind them draws as fast as the page and the machine let
-// it, back to back.
+// Waits until the record shows the frame loop keeping its schedule, and
+// resolves with those frames: 40 in a row (0.64 s) that all lie within
+// 12 ms of where 16 ms steps put them. A loop that waits for its deadlines
+// keeps such a pace, each frame shown up to a few ms late by its timer or a
+// busy machine; one behind its deadlines draws its frames back to back, as
+// fast as the page and the machine let it, and drifts back toward them.
 async function waitOnSchedule(page, what) {
-  await waitUntil(`the demo to keep its schedule ${what}`, 20000, () => page.evaluate((frameMs) => {
-    const log = window.frameLog.slice(-20);
-    if (log.length < 20) return false;
+  return waitUntil(`the demo to keep its schedule ${what}`, 20000, () => page.evaluate((frameMs) => {
+    const log = window.frameLog.slice(-40);
+    if (log.length < 40) return false;
     const offsets = log.map((frame) => frame.t - frame.n * frameMs);
-    return Math.max(...offsets) - Math.min(...offsets) <= 4;
+    return Math.max(...offsets) - Math.min(...offsets) <= 12 && log;
   }, FRAME_MS), 50);
 }
 

@@ -25,10 +25,9 @@ test('62.5 frames per second over 10 s, within 0.5 %', async () => {
   // From a frame shown on its slot to the one nearest its own slot in the
   // second after 10 s: a loop still catching up with its start, or held up
   // at the end, would otherwise lend the count frames of other seconds.
-  await web.waitOnSchedule(page, 'at the start of the count');
-  const start = await page.evaluate(() => window.frameLog);
-  const first = start[start.length - 1];
-  const late = web.lateness(start.slice(-20));
+  const steady = await web.waitOnSchedule(page, 'at the start of the count');
+  const late = web.lateness(steady);
+  const first = steady.reduce((best, frame) => (late(frame) < late(best) ? frame : best));
   await web.waitUntil('11 s of frames', SPAN_MS + 10000, () => page.evaluate((until) =>
     window.frameLog[window.frameLog.length - 1].t > until, first.t + SPAN_MS + 1000), 200);
   const log = await page.evaluate(() => window.frameLog);
