@@ -41,6 +41,10 @@ function(vellarno_web_page target)
     "SHELL:--js-library ${VELLARNO_WEB_DIR}/vellarno_web.js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${VELLARNO_WEB_DIR}/shell.html ${VELLARNO_WEB_DIR}/vellarno_web.js)
+  # Linking runs Emscripten's JavaScript tools under node, which finds
+  # Debian's acorn only through NODE_PATH when node is not Debian's own.
+  set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER
+    env NODE_PATH=/usr/share/nodejs)
 endfunction()
 
 # The program's target is made after this file is read: set it up once the
