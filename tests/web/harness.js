@@ -8,7 +8,6 @@
 'use strict';
 
 const { spawn } = require('node:child_process');
-const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
 const PAGE_DIR = process.env.VELLARNO_PAGE_DIR;

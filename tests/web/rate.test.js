@@ -32,6 +32,7 @@ test('62.5 frames per second over 10 s, within 0.5 %', async () => {
     window.frameLog[window.frameLog.length - 1].t > until, first.t + SPAN_MS + 1000), 200);
   const log = await page.evaluate(() => window.frameLog);
   const ending = log.filter((frame) => frame.t >= first.t + SPAN_MS && frame.t < first.t + SPAN_MS + 1000);
+  assert.ok(ending.length > 0, 'no frame shown in the second after 10 s');
   const last = ending.reduce((best, frame) => (late(frame) < late(best) ? frame : best));
   const seconds = (last.t - first.t) / 1000;
   const fps = (last.n - first.n) / seconds;
