@@ -23,13 +23,13 @@ set_source_files_properties(${web_root}/src/vellarno.cpp ${web_root}/bench/floor
   PROPERTIES COMPILE_DEFINITIONS main=SDL_main)
 
 # vellarno_web_page(TARGET): links TARGET as a page of its own, with the
-# entry, the shim and the page around it.
+# entry, the SDL helpers Emscripten lacks, the shim and the page around it.
 #   ASYNCIFY        lets SDL_Delay (and the shim's yield) sleep on a
 #                   browser timer instead of blocking the page
 #   EXIT_RUNTIME    runs the atexit handlers and tells the page of the end
 #   MINIFY_HTML=0   this Emscripten's HTML minifier fails on the page
 function(vellarno_web_page target)
-  target_sources(${target} PRIVATE ${VELLARNO_WEB_DIR}/web_main.cpp)
+  target_sources(${target} PRIVATE ${VELLARNO_WEB_DIR}/web_main.cpp ${VELLARNO_WEB_DIR}/sdl_stdinc.cpp)
   target_link_options(${target} PRIVATE
     -sUSE_SDL=1
     -sASYNCIFY
