@@ -12,10 +12,6 @@ vellarno_tests_need(windows
            cc unzip strings x86_64-w64-mingw32-objdump
   FOUND VELLARNO_XFIXES_HEADER)
 if(NOT windows_TESTS)
-  get_property(left_out GLOBAL PROPERTY VELLARNO_LEFT_OUT)
-  message(WARNING "Tests left out because their tools are missing: ${left_out}. "
-                  "Install those Debian packages, or run tools/check windows, which "
-                  "installs them and runs these tests.")
   return()
 endif()
 

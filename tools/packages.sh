@@ -1,4 +1,4 @@
-# packages.sh - sourced by tools/demo and tools/check: installs Debian
+# packages.sh - sourced by tools/demo, tools/check and tools/web: installs Debian
 # packages that are missing, through sudo when not root.
 
 # package_installed NAME: whether dpkg has the package fully installed.
@@ -46,3 +46,9 @@ WINDOWS_PACKAGES=(
     gcc binutils libx11-dev libxfixes-dev
     xvfb xauth xdotool x11-utils imagemagick
 )
+
+# What the browser build and its tests need: Emscripten (with its own SDL
+# 1.2), Chromium for the tests and python3 to serve the page. tools/web adds
+# Debian's nodejs and npm where no node or npm is present: Debian's npm
+# conflicts with other builds of node.
+WEB_PACKAGES=(cmake make emscripten chromium python3)

@@ -1,0 +1,25 @@
+# The page in headless Chromium, driven by puppeteer-core from node on the
+# host: served by `python3 -m http.server` from the build directory, looked
+# at, timed and pressed. Each test runs its own server and browser, so they
+# run in parallel. tools/web installs puppeteer-core, as pinned by
+# tests/web/package-lock.json, into npm/ of the build directory.
+
+set(web_node_modules ${CMAKE_BINARY_DIR}/npm/node_modules)
+if(EXISTS ${web_node_modules}/puppeteer-core/package.json)
+  set(VELLARNO_WEB_PUPPETEER_CORE ON)
+endif()
+vellarno_tests_need(web
+  PACKAGES nodejs npm chromium python3 "(and puppeteer-core from npm)"
+  PROGRAMS node chromium python3
+  FOUND VELLARNO_WEB_PUPPETEER_CORE)
+if(NOT web_TESTS)
+  return()
+endif()
+
+foreach(name look rate input freeze)
+  add_test(NAME web.${name}
+    COMMAND ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/${name}.test.js)
+  set_tests_properties(web.${name} PROPERTIES
+    TIMEOUT 120
+    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR};VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
+endforeach()

@@ -1,0 +1,262 @@
+// harness.js - what every web test shares: the page served by
+// `python3 -m http.server` (as the README tells visitors), headless Chromium
+// through puppeteer-core, bounded waits that say what they waited for, the
+// page's console watched for errors, and the colours the renderer can make.
+//
+// ctest sets VELLARNO_PAGE_DIR (the build directory holding vellarno.html),
+// VELLARNO_CHROMIUM and NODE_PATH (where puppeteer-core is installed).
+'use strict';
+
+const { spawn } = require('node:child_process');
+const puppeteer = require('puppeteer-core');
+
+const PAGE_DIR = process.env.VELLARNO_PAGE_DIR;
+const CHROMIUM = process.env.VELLARNO_CHROMIUM || '/usr/bin/chromium';
+const WIDTH = 800;
+const HEIGHT = 600;
+const FRAME_MS = 16;
+
+if (!PAGE_DIR) throw new Error('VELLARNO_PAGE_DIR must name the directory holding vellarno.html');
+
+// ---- bounded waits -------------------------------------------------------
+
+// Resolves with what poll() returns once it is truthy; rejects after
+// timeoutMs naming what it waited for and the last value seen.
+async function waitUntil(what, timeoutMs, poll, intervalMs = 20) {
+  const start = Date.now();
+  let last;
+  for (;;) {
+    last = await poll();
+    if (last) return last;
+    if (Date.now() - start > timeoutMs)
+      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what} (last seen: ${JSON.stringify(last)})`);
+    await new Promise((resolve) => setTimeout(resolve, intervalMs));
+  }
+}
+
+// Rejects with a message naming what took too long.
+function within(what, timeoutMs, promise) {
+  let timer;
+  const timeout = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out after ${timeoutMs} ms: ${what}`)), timeoutMs);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}
+
+// ---- the static server ---------------------------------------------------
+
+// Starts `python3 -m http.server` on a free loopback port, serving dir.
+async function serve(dir = PAGE_DIR) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  server.stdout.on('data', (chunk) => { output += chunk; });
+  server.stderr.on('data', (chunk) => { output += chunk; });
+  const exited = new Promise((resolve) => server.once('exit', resolve));
+  const port = await within('python3 -m http.server to report its port', 10000,
+    Promise.race([
+      waitUntil('the server\'s "Serving HTTP" line', 10000, () => {
+        const match = /port (\d+)/.exec(output);
+        return match && Number(match[1]);
+      }),
+      exited.then((code) => { throw new Error(`http.server exited with ${code}: ${output}`); }),
+    ]));
+  return {
+    url: `http://127.0.0.1:${port}/vellarno.html`,
+    async close() {
+      if (server.exitCode === null && server.signalCode === null) {
+        server.kill('SIGTERM');
+        await within('http.server to stop', 5000, exited);
+      }
+    },
+  };
+}
+
+// ---- the browser and the page --------------------------------------------
+
+async function launch() {
+  const args = ['--window-size=1024,800'];
+  // Chromium refuses to run as root inside its sandbox.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // Every call into the browser fails, saying which, after 30 s.
+  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, timeout: 30000, protocolTimeout: 30000 });
+}
+
+// Opens the page, records everything the console or the network reports as
+// going wrong, and waits for the first frames. Resolves with the page and
+// the list of problems, which a test checks at its end.
+async function openPage(browser, url, { frames = 20 } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 800 });
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warn')
+      problems.push(`console ${message.type()}: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  await page.goto(url, { waitUntil: 'load', timeout: 30000 });
+  await waitFrames(page, frames, 'the first frames');
+  return { page, problems };
+}
+
+async function flips(page) {
+  return page.evaluate(() => Module.flips || 0);
+}
+
+// Waits until count more frames have been shown (or the first count, when
+// none was yet).
+async function waitFrames(page, count, what = `${count} more frames`) {
+  const from = await flips(page);
+  return waitUntil(what, 10000 + count * FRAME_MS * 4, async () => {
+    const now = await flips(page);
+    return now >= from + count && now;
+  });
+}
+
+// Waits for the page to say that the program ended; resolves with the
+// exit status it gives.
+async function waitExit(page, timeoutMs = 5000) {
+  const ended = await waitUntil('the page to say that the demo ended', timeoutMs, async () => {
+    const status = await exitStatus(page);
+    return status !== null && { status };
+  });
+  return ended.status;
+}
+
+// The exit status the page shows once the program has ended, or null.
+async function exitStatus(page) {
+  return page.evaluate(() => {
+    const status = document.getElementById('status');
+    return status.dataset.exitStatus === undefined ? null : Number(status.dataset.exitStatus);
+  });
+}
+
+// Starts a record of every frame from now on in window.frameLog, taken when
+// the frame's picture reaches the canvas: its number (the flip it is shown
+// by), the page's clock, and whether the browser had a turn since the
+// picture before. A turn is seen by a message posted with each picture: the
+// page had a turn before the next picture exactly when it was delivered.
+async function recordFrames(page) {
+  await page.evaluate(() => {
+    const channel = new MessageChannel();
+    let delivered = true;
+    channel.port1.onmessage = () => { delivered = true; };
+    window.frameLog = [];
+    const context = document.getElementById('canvas').getContext('2d');
+    const put = context.putImageData;
+    context.putImageData = function (...args) {
+      put.apply(this, args);
+      window.frameLog.push({ n: Module.flips + 1, t: performance.now(), turn: delivered });
+      delivered = false;
+      channel.port2.postMessage(0);
+    };
+  });
+}
+
+// Waits until the record shows the frame loop keeping its schedule, and
+// resolves with those frames: 40 in a row (0.64 s) that all lie within
+// 12 ms of where 16 ms steps put them. A loop that waits for its deadlines
+// keeps such a pace, each frame shown up to a few ms late by its timer or a
+// busy machine; one behind its deadlines draws its frames back to back, as
+// fast as the page and the machine let it, and drifts back toward them.
+async function waitOnSchedule(page, what) {
+  return waitUntil(`the demo to keep its schedule ${what}`, 20000, () => page.evaluate((frameMs) => {
+    const log = window.frameLog.slice(-40);
+    if (log.length < 40) return false;
+    const offsets = log.map((frame) => frame.t - frame.n * frameMs);
+    return Math.max(...offsets) - Math.min(...offsets) <= 12 && log;
+  }, FRAME_MS), 50);
+}
+
+// How far each frame lies behind its slot on the 16 ms schedule: its time
+// less 16 ms per frame number, against the earliest such of the frames
+// given. A frame is never shown before its slot, only after it (by a
+// timer's delay or a busy machine), so the earliest marks the slots.
+function lateness(steady) {
+  const offset = (frame) => frame.t - frame.n * FRAME_MS;
+  const base = Math.min(...steady.map(offset));
+  return (frame) => offset(frame) - base;
+}
+
+// ---- what the canvas shows -----------------------------------------------
+
+// The renderer's colours as 0xRRGGBB, each with the number of particles
+// that can wear it: leaders are white and followers their swarm's colour,
+// both dimmed to age a (1 oldest, 64 newest) as component * a / 64.
+const SWARM_COLOURS = [[255, 16, 16], [0, 255, 0], [255, 255, 64], [64, 128, 255]];
+function rendererColours() {
+  const colours = new Map();
+  const add = (rgb, age, particles) => {
+    const [r, g, b] = rgb.map((c) => Math.floor((c * age) / 64));
+    const key = (r << 16) | (g << 8) | b;
+    colours.set(key, (colours.get(key) || 0) + particles);
+  };
+  for (let age = 1; age <= 64; age++) {
+    add([255, 255, 255], age, 4);
+    for (const rgb of SWARM_COLOURS) add(rgb, age, 255);
+  }
+  return colours;
+}
+
+// Reads the canvas in the page: how many pixels of each colour (0xRRGGBB),
+// how many are not opaque, and a digest of the whole picture.
+async function readCanvas(page) {
+  return page.evaluate(() => {
+    // Through a copy made for reading, so the page's own canvas keeps its
+    // drawing context as the program uses it (and Chromium does not warn
+    // about repeated reads).
+    const canvas = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext('2d', { willReadFrequently: true });
+    context.drawImage(canvas, 0, 0);
+    const data = context.getImageData(0, 0, copy.width, copy.height).data;
+    const counts = {};
+    let translucent = 0;
+    let digest = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i + 3] !== 255) translucent++;
+      const colour = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+      counts[colour] = (counts[colour] || 0) + 1;
+      digest = (Math.imul(digest, 31) + colour) | 0;
+    }
+    return { counts, translucent, digest };
+  });
+}
+
+// Checks a picture against the renderer: every pixel opaque, every lit one
+// in a colour the renderer makes and, since the screen is cleared before
+// each frame, no colour on more pixels than there are particles that wear
+// it (a screen left uncleared keeps every old dim pixel). Returns the
+// number of lit pixels.
+function checkPicture(assert, picture) {
+  const colours = rendererColours();
+  assert.strictEqual(picture.translucent, 0, 'every pixel of the canvas is opaque');
+  let lit = 0;
+  for (const [key, count] of Object.entries(picture.counts)) {
+    const colour = Number(key);
+    if (colour === 0) continue;
+    lit += count;
+    const hex = colour.toString(16).padStart(6, '0');
+    assert.ok(colours.has(colour), `#${hex} on ${count} pixels is not a colour the renderer makes`);
+    assert.ok(count <= colours.get(colour),
+      `#${hex} is on ${count} pixels, more than the ${colours.get(colour)} particles that wear it: ` +
+      'the screen was not cleared');
+  }
+  return lit;
+}
+
+async function closeAll(...things) {
+  for (const thing of things) if (thing) await within('closing the browser and the server', 15000, thing.close());
+}
+
+module.exports = {
+  WIDTH, HEIGHT, FRAME_MS, PAGE_DIR,
+  waitUntil, within, serve, launch, openPage, flips, waitFrames, exitStatus, waitExit, recordFrames, waitOnSchedule, lateness,
+  rendererColours, readCanvas, checkPicture, closeAll,
+};

@@ -1,0 +1,68 @@
+// look.test.js - what a visitor sees: the 800 x 600 canvas on black with
+// the title and how to end it, trails in the renderer's colours on a screen
+// cleared every frame, motion, the hidden cursor, and a quiet console.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const web = require('./harness.js');
+
+let server, browser, page, problems;
+
+before(async () => {
+  server = await web.serve();
+  browser = await web.launch();
+  ({ page, problems } = await web.openPage(browser, server.url, { frames: 100 }));
+});
+
+after(async () => {
+  await web.closeAll(browser, server);
+});
+
+test('the page: title, an 800 x 600 canvas on black, how to end it', async () => {
+  const layout = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    return {
+      heading: document.querySelector('h1').textContent,
+      size: [canvas.width, canvas.height],
+      box: [box.width, box.height],
+      background: getComputedStyle(document.body).backgroundColor,
+      how: document.getElementById('how').textContent,
+      status: document.getElementById('status').textContent,
+      output: document.getElementById('output').textContent,
+    };
+  });
+  assert.equal(layout.heading, 'Vellarno');
+  assert.deepEqual(layout.size, [web.WIDTH, web.HEIGHT], 'canvas pixels');
+  assert.deepEqual(layout.box, [web.WIDTH, web.HEIGHT], 'canvas size on the page, unscaled');
+  assert.equal(layout.background, 'rgb(0, 0, 0)');
+  assert.equal(layout.how, 'Press any key to end it.');
+  assert.equal(layout.status, '', 'no status while it runs');
+  assert.equal(layout.output, '', 'the program printed nothing');
+});
+
+test('every lit pixel is a renderer colour, on a screen cleared every frame', async () => {
+  const lit = web.checkPicture(assert, await web.readCanvas(page));
+  // 1024 particles, most of them on the screen, with trails.
+  assert.ok(lit > 1024, `only ${lit} lit pixels`);
+});
+
+test('two reads 500 ms apart differ: the swarms move', async () => {
+  const first = await web.readCanvas(page);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const second = await web.readCanvas(page);
+  assert.notEqual(first.digest, second.digest);
+  web.checkPicture(assert, second);
+});
+
+test('the cursor is hidden over the canvas', async () => {
+  const cursor = await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).cursor);
+  assert.equal(cursor, 'none');
+  // and only there
+  assert.notEqual(await page.evaluate(() => getComputedStyle(document.body).cursor), 'none');
+});
+
+test('no errors in the page\'s console', () => {
+  assert.deepEqual(problems, []);
+});

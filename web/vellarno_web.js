@@ -1,0 +1,142 @@
+// vellarno_web.js - the SDL 1.2 calls that Emscripten's own SDL leaves
+// short for this program, passed to emcc with --js-library. Each entry
+// here replaces Emscripten's function of the same name; everything else is
+// Emscripten's.
+//
+// The screen in a browser is a canvas of 32-bit RGBA pixels. The program
+// writes every pixel of every frame into the locked surface memory, which
+// SDL_UnlockSurface copies to the canvas in one putImageData.
+
+var LibraryVellarnoWeb = {
+  // Shared state of the calls below, and two of Emscripten's SDL settings
+  // that cost much for nothing here: reading the canvas back into memory on
+  // every lock (every pixel is redrawn anyway), and a pass forcing every
+  // pixel opaque (SDL_MapRGB already sets the alpha byte of every colour).
+  $VellarnoWeb__deps: ['$SDL'],
+  $VellarnoWeb__postset:
+    'SDL.defaults.discardOnLock = true;\n' +
+    'SDL.defaults.opaqueFrontBuffer = false;\n',
+  $VellarnoWeb: {
+    videoInfo: 0, // the SDL_VideoInfo handed out, made on the first call
+    slept: true,  // whether SDL_Delay ran since the last clear of the screen
+    flips: 0      // frames shown so far
+  },
+
+  // Emscripten's leaves the desktop's pixel format null. The canvas has one
+  // format, 32-bit RGBA, which is also what SDL_SetVideoMode makes.
+  SDL_GetVideoInfo__deps: ['$VellarnoWeb', '$zeroMemory'],
+  SDL_GetVideoInfo__sig: 'i',
+  SDL_GetVideoInfo: function() {
+    if (VellarnoWeb.videoInfo) return VellarnoWeb.videoInfo;
+    var info = _malloc({{{ C_STRUCTS.SDL_VideoInfo.__size__ }}});
+    zeroMemory(info, {{{ C_STRUCTS.SDL_VideoInfo.__size__ }}});
+    var format = _malloc({{{ C_STRUCTS.SDL_PixelFormat.__size__ }}});
+    zeroMemory(format, {{{ C_STRUCTS.SDL_PixelFormat.__size__ }}});
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.format, cDefine('SDL_PIXELFORMAT_RGBA8888'), 'i32') }}};
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.BitsPerPixel, '32', 'i8') }}};
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.BytesPerPixel, '4', 'i8') }}};
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Rmask, '0x000000ff', 'i32') }}};
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Gmask, '0x0000ff00', 'i32') }}};
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Bmask, '0x00ff0000', 'i32') }}};
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Amask, '0xff000000', 'i32') }}};
+    // vfmt is the pointer just before current_w (after the capability bits
+    // and video_mem); the struct description names only current_w and _h.
+    {{{ makeSetValue('info', C_STRUCTS.SDL_VideoInfo.current_w + ' - 4', 'format', 'i32') }}};
+    {{{ makeSetValue('info', C_STRUCTS.SDL_VideoInfo.current_w, 'Module["canvas"].width', 'i32') }}};
+    {{{ makeSetValue('info', C_STRUCTS.SDL_VideoInfo.current_h, 'Module["canvas"].height', 'i32') }}};
+    VellarnoWeb.videoInfo = info;
+    return info;
+  },
+
+  // Emscripten's fills the canvas and refuses a locked surface; the program
+  // clears the screen while it holds it locked, so a locked surface is
+  // filled in its pixel memory instead.
+  //
+  // This is also where the program gives the browser its turn: it clears
+  // once at the start of every frame. A frame loop that is behind its
+  // schedule skips SDL_Delay, and without a turn the page would not show a
+  // frame nor take an event until it caught up. So when no SDL_Delay came
+  // since the previous clear, the call waits for a 0 ms timer first (it is
+  // listed in ASYNCIFY_IMPORTS). The frames and their schedule are the
+  // program's; only the waiting is added. Emscripten's safeSetTimeout
+  // resumes the program the way its other callbacks do, so an exit during
+  // the catch-up ends the run cleanly.
+  SDL_FillRect__deps: ['$VellarnoWeb', '$SDL', '$safeSetTimeout'],
+  SDL_FillRect__sig: 'iiii',
+  SDL_FillRect: function(surf, rect, color) {
+    if (!VellarnoWeb.slept) {
+      Asyncify.handleSleep(function(wakeUp) { safeSetTimeout(wakeUp, 0); });
+      // Unwinding now: this call runs again, and fills, when it resumes.
+      if (Asyncify.state === Asyncify.State.Unwinding) return 0;
+    }
+    VellarnoWeb.slept = false;
+
+    var data = SDL.surfaces[surf];
+    var r = rect ? SDL.loadRect(rect) : { x: 0, y: 0, w: data.width, h: data.height };
+    r = SDL.intersectionOfRects(data.clipRect || { x: 0, y: 0, w: data.width, h: data.height }, r);
+    if (rect) SDL.updateRect(rect, r);
+    if (r.w <= 0 || r.h <= 0) return 0;
+    if (!data.locked) {
+      data.ctx.fillStyle = SDL.translateColorToCSSRGBA(color);
+      data.ctx.fillRect(r.x, r.y, r.w, r.h);
+      return 0;
+    }
+    // A locked surface has 4-byte pixels, rows of width pixels.
+    var first = (data.buffer >> 2) + r.y * data.width + r.x;
+    if (r.w == data.width) {
+      HEAP32.fill(color, first, first + r.w * r.h);
+    } else {
+      for (var row = 0; row < r.h; row++, first += data.width)
+        HEAP32.fill(color, first, first + r.w);
+    }
+    return 0;
+  },
+
+  SDL_Delay__deps: ['$VellarnoWeb', 'emscripten_sleep'],
+  SDL_Delay__sig: 'vi',
+  SDL_Delay: function(ms) {
+    VellarnoWeb.slept = true;
+    _emscripten_sleep(ms);
+  },
+
+  // The frame reached the canvas when the surface was unlocked; a flip only
+  // counts it, in Module.flips. Module.onFlip, where the page sets one,
+  // hears of each frame.
+  SDL_Flip__deps: ['$VellarnoWeb'],
+  SDL_Flip__sig: 'ii',
+  SDL_Flip: function(surf) {
+    VellarnoWeb.flips++;
+    Module['flips'] = VellarnoWeb.flips;
+    if (Module['onFlip']) Module['onFlip'](VellarnoWeb.flips);
+    return 0;
+  },
+
+  // Emscripten's hides the cursor only by locking the pointer, in full
+  // screen. Over the canvas a style does it. Returns whether the cursor was
+  // shown before the call, as SDL 1.2 does.
+  SDL_ShowCursor__sig: 'ii',
+  SDL_ShowCursor: function(toggle) {
+    var style = Module['canvas'].style;
+    var shown = style.cursor == 'none' ? 0 : 1;
+    if (toggle == 0) style.cursor = 'none';
+    else if (toggle == 1) style.cursor = '';
+    return shown;
+  },
+
+  // The tick count from the page's monotonic clock, as SDL's desktop timer
+  // is: Date.now(), which Emscripten's reads, follows changes of the wall
+  // clock, and a clock set back would stall the frame loop for as long.
+  // Wraps after 2^32 ms like SDL's.
+  SDL_GetTicks__sig: 'i',
+  SDL_GetTicks: function() {
+    return Math.floor(performance.now()) | 0;
+  },
+
+  // Nothing to close: the canvas is the page's and keeps the last frame.
+  // (Emscripten's stops audio, which the program has none of, and prints
+  // that it ignores the call.)
+  SDL_Quit__sig: 'v',
+  SDL_Quit: function() {}
+};
+
+mergeInto(LibraryManager.library, LibraryVellarnoWeb);

@@ -1,0 +1,59 @@
+# web.cmake - the browser build, included by the top-level CMakeLists.txt
+# when it is configured through emcmake.
+#
+# The same sources make vellarno.html, vellarno.js and vellarno.wasm:
+# Emscripten's own SDL 1.2 stands in for libSDL, web/vellarno_web.js fills
+# the calls it leaves short, web/shell.html is the page and web/web_main.cpp
+# the entry that passes the program's exit status on.
+
+# Emscripten's SDL 1.2 is part of its runtime: there is nothing to find,
+# only its headers to name.
+add_library(SDL::SDL INTERFACE IMPORTED)
+target_compile_options(SDL::SDL INTERFACE -sUSE_SDL=1)
+
+set(CMAKE_EXECUTABLE_SUFFIX .html)
+
+set(VELLARNO_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+get_filename_component(web_root ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+
+# The program's entry becomes SDL_main, as SDL's header renames it where SDL
+# has entry glue (and declares it extern "C"); web_main.cpp is then main.
+# The same for the benchmark's floor below.
+set_source_files_properties(${web_root}/src/vellarno.cpp ${web_root}/bench/floor.cpp
+  PROPERTIES COMPILE_DEFINITIONS main=SDL_main)
+
+# vellarno_web_page(TARGET): links TARGET as a page of its own, with the
+# entry, the SDL helpers Emscripten lacks, the shim and the page around it.
+#   ASYNCIFY        lets SDL_Delay (and the shim's yield) sleep on a
+#                   browser timer instead of blocking the page
+#   EXIT_RUNTIME    runs the atexit handlers and tells the page of the end
+#   MINIFY_HTML=0   this Emscripten's HTML minifier fails on the page
+function(vellarno_web_page target)
+  target_sources(${target} PRIVATE ${VELLARNO_WEB_DIR}/web_main.cpp ${VELLARNO_WEB_DIR}/sdl_stdinc.cpp)
+  target_link_options(${target} PRIVATE
+    -sUSE_SDL=1
+    -sASYNCIFY
+    -sASYNCIFY_IMPORTS=SDL_FillRect
+    -sEXIT_RUNTIME=1
+    -sENVIRONMENT=web
+    -sMINIFY_HTML=0
+    "SHELL:--shell-file ${VELLARNO_WEB_DIR}/shell.html"
+    "SHELL:--js-library ${VELLARNO_WEB_DIR}/vellarno_web.js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    ${VELLARNO_WEB_DIR}/shell.html ${VELLARNO_WEB_DIR}/vellarno_web.js)
+  # Linking runs Emscripten's JavaScript tools under node, which finds
+  # Debian's acorn only through NODE_PATH when node is not Debian's own.
+  set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER
+    env NODE_PATH=/usr/share/nodejs)
+endfunction()
+
+# The program's target is made after this file is read: set it up once the
+# top-level file is done.
+cmake_language(DEFER CALL vellarno_web_page vellarno)
+
+# The benchmark's floor, bench/floor.cpp, as a page of its own: the same
+# screen, schedule and events, each frame only cleared and flipped.
+# bench/web runs it beside the demo's page.
+add_executable(vellarno_floor EXCLUDE_FROM_ALL ${web_root}/bench/floor.cpp)
+target_link_libraries(vellarno_floor PRIVATE SDL::SDL)
+vellarno_web_page(vellarno_floor)
