@@ -31,8 +31,6 @@ int I;
 int S;
 int C;
 int H;
-int e;
-int R;
 
 /*
 ==================

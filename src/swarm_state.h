@@ -27,7 +27,7 @@ enum { FIXED_ONE = 65536 };
 
 // ---- swarm state ---------------------------------------------------------
 // The position history ring, aligned to a cache line for the renderer's
-// packed loads.
+// vector loads.
 alignas(64) extern int32_t p[FRAMES][SWARMS][PARTICLES][AXES];
 extern int q;                                     // newest history frame, 0 to 63
 extern int32_t d[SWARMS][PARTICLES][AXES];        // velocity per axis
@@ -48,12 +48,12 @@ extern Uint32 G;               // tick count read at the end of a frame (wraps)
 extern SDL_Event n;            // buffer for event polling
 
 // ---- loop variables shared by the renderer and the step ------------------
+// The renderer keeps the particle and its pixel column and row (e, R) in
+// locals of its own: as globals, every plot would store them.
 extern int I; // swarm
 extern int S; // particle (step); age 1 to 64 (renderer)
 extern int C; // axis (step); history frame being drawn (renderer)
-extern int H; // speed limit (step); particle (renderer)
-extern int e; // pixel column being plotted
-extern int R; // pixel row being plotted
+extern int H; // speed limit (step)
 
 /*
 ==================

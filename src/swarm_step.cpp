@@ -16,38 +16,28 @@ enum {
 
 /*
 ==================
-steer
+g
 
-Pushes the velocity vel toward target by a random amount from lo to hi,
-judged from the position x, then clamps it to -limit..limit. A coordinate
-already on its target is not pushed and draws nothing.
+Steers axis C of particle S in swarm I toward target: a random push from lo
+to hi toward it, judged from the position in the newest history frame q,
+then a clamp of the velocity to -H..H. A coordinate already on its target
+is not pushed and draws nothing. The position itself does not move.
 ==================
 */
-static inline int32_t steer(int32_t x, int32_t target, int32_t vel, int lo, int hi, int limit)
+void g(int target, int lo, int hi)
 {
+    const int32_t x = p[q][I][S][C];
+    int32_t vel = d[I][S][C];
     if (x < target)
         vel += O(lo, hi);
     else if (x > target)
         vel -= O(lo, hi);
 
-    if (vel > limit)
-        vel = limit;
-    else if (vel < -limit)
-        vel = -limit;
-    return vel;
-}
-
-/*
-==================
-g
-
-Steers axis C of particle S in swarm I, as seen in the newest history frame
-q, toward target with a push from lo to hi and the speed limit H.
-==================
-*/
-void g(int target, int lo, int hi)
-{
-    d[I][S][C] = steer(p[q][I][S][C], target, d[I][S][C], lo, hi, H);
+    if (vel > H)
+        vel = H;
+    else if (vel < -H)
+        vel = -H;
+    d[I][S][C] = vel;
 }
 
 /*
@@ -57,10 +47,6 @@ step_swarms
 Per swarm: maybe retarget, steer the leader toward the target and the
 followers toward where the leader was drawn this frame, then write the moved
 positions into the oldest history frame. That frame becomes the newest.
-
-The steering is that of g, one particle after another, leader x, leader y,
-then x and y of followers 1 to 255; it keeps the loop state in registers
-and leaves the loop globals as g's callers would.
 ==================
 */
 void step_swarms(void)
@@ -73,27 +59,20 @@ void step_swarms(void)
             b[I][1] = O(TARGET_MARGIN, h * FIXED_ONE - TARGET_MARGIN);
         }
 
-        const int32_t(*now)[AXES] = p[q][I];
-        int32_t(*next)[AXES] = p[nq][I];
-        int32_t(*vel)[AXES] = d[I];
-
-        for (int k = 0; k < AXES; k++) {
-            vel[0][k] = steer(now[0][k], b[I][k], vel[0][k], LEADER_PUSH_MIN, LEADER_PUSH_MAX,
-                              LEADER_LIMIT);
-            next[0][k] = now[0][k] + vel[0][k];
-        }
+        H = LEADER_LIMIT;
+        S = 0;
+        for (C = 0; C < AXES; C++)
+            g(b[I][C], LEADER_PUSH_MIN, LEADER_PUSH_MAX);
 
         // Followers chase where the leader is now, not where it moves to.
-        const int32_t leader[AXES] = {now[0][0], now[0][1]};
-        for (int j = 1; j < PARTICLES; j++)
-            for (int k = 0; k < AXES; k++) {
-                vel[j][k] = steer(now[j][k], leader[k], vel[j][k], FOLLOWER_PUSH_MIN,
-                                  FOLLOWER_PUSH_MAX, FOLLOWER_LIMIT);
-                next[j][k] = now[j][k] + vel[j][k];
-            }
+        H = FOLLOWER_LIMIT;
+        for (S = 1; S < PARTICLES; S++)
+            for (C = 0; C < AXES; C++)
+                g(p[q][I][0][C], FOLLOWER_PUSH_MIN, FOLLOWER_PUSH_MAX);
+
+        for (int j = 0; j < PARTICLES; j++)
+            for (int k = 0; k < AXES; k++)
+                p[nq][I][j][k] = p[q][I][j][k] + d[I][j][k];
     }
-    S = PARTICLES;
-    C = AXES;
-    H = FOLLOWER_LIMIT;
     q = nq;
 }

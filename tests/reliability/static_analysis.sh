@@ -5,8 +5,8 @@
 #
 # clang-tidy's checks are listed, with the reasons, in .clang-tidy at the
 # top of the tree. cppcheck runs the warning, style, performance and
-# portability checks on the configuration that is built (x86-64, so the
-# SSE2 path), leaving out:
+# portability checks on the configuration that is built (x86-64), leaving
+# out:
 #   cstyleCast            C-style casts are the program's idiom
 #   missingIncludeSystem  system and SDL headers are not analysed
 # Inline suppressions are not honoured: a finding is fixed or reported.
@@ -29,7 +29,7 @@ done
 
 status=0
 echo "== cppcheck $(cppcheck --version)"
-cppcheck --project="$work/compile_commands.json" -D__SSE2__ -D__x86_64__ \
+cppcheck --project="$work/compile_commands.json" -D__x86_64__ \
     --enable=warning,style,performance,portability --std=c++17 \
     --suppress=cstyleCast --suppress=missingIncludeSystem \
     --error-exitcode=1 --quiet --cppcheck-build-dir="$work" || status=1
