@@ -1,14 +1,11 @@
 // trail_render.cpp - draws the 64 remembered positions of every particle,
 // oldest dimmest, newest at full brightness, straight into the screen.
 //
-// This is the hot path of the program: 65,536 plots a frame. The followers
-// of a swarm are plotted four at a time, in the compiler's own vector
-// types, so that every target gets the vector instructions it has (SSE2 on
-// x86-64, NEON, WebAssembly's SIMD) or plain scalar code, all from this one
-// loop.
+// This is the hot path of the program: 65,536 plots a frame. The plain loop
+// below draws them on every target. On x86-64 processors with AVX2 the
+// followers of a swarm go eight at a time through one 256-bit register
+// instead; the picture is, pixel for pixel, the one the plain loop leaves.
 #include "swarm_state.h"
-
-#include <string.h>
 
 /*
 ==================
@@ -23,23 +20,18 @@ void c(int red, int green, int blue)
                    (Uint8)(blue * S / FRAMES));
 }
 
-// Particles plotted per step of the follower loop; 256 is a whole number of
-// them.
-enum { LANES = 4 };
-typedef Sint32 Lanes __attribute__((vector_size(LANES * sizeof(Sint32))));
-typedef Uint32 Offsets __attribute__((vector_size(LANES * sizeof(Uint32))));
-
 /*
 ==================
 offset_of
 
 The byte offset in the screen of the pixel of one remembered position, or
--1 where it lies off the w x h screen.
+-1 where it lies off the w x h screen. The pixel's column and row are e and
+R.
 ==================
 */
 static inline int offset_of(const int32_t *pos, int bytes, int pitch)
 {
-    int e = pos[0] >> 16, R = pos[1] >> 16;
+    const int e = pos[0] >> 16, R = pos[1] >> 16;
     // One unsigned compare per axis also rejects negative coordinates.
     if ((unsigned)e < (unsigned)w && (unsigned)R < (unsigned)h)
         return e * bytes + R * pitch;
@@ -48,51 +40,108 @@ static inline int offset_of(const int32_t *pos, int bytes, int pitch)
 
 /*
 ==================
-plot_swarm
+plot_followers
 
-Plots the 256 particles of one swarm in one history frame: first the
-leader in lead, then its followers in tint. A position off the screen is
-not drawn.
-
-All followers share one colour, so the order of their stores makes no
-difference to the picture. That lets a follower off the screen repeat the
-store of one that is on it, the sink, in place of a branch per particle.
-Where no follower is on the screen, none is drawn.
+Plots followers 1 to 255 of one swarm in one history frame in colour.
 ==================
 */
 template <typename Pixel>
-static void plot_swarm(Uint8 *pixels, int pitch, const int32_t (*pos)[AXES], Pixel lead,
-                       Pixel tint)
+static void plot_followers(Uint8 *pixels, int pitch, const int32_t (*pos)[AXES], Pixel colour)
 {
-    const int bytes = (int)sizeof(Pixel);
-    const int leader = offset_of(pos[0], bytes, pitch);
-    if (leader >= 0)
-        *(Pixel *)(pixels + leader) = lead;
+    for (int j = 1; j < PARTICLES; j++) {
+        const int at = offset_of(pos[j], (int)sizeof(Pixel), pitch);
+        if (at >= 0)
+            *(Pixel *)(pixels + at) = colour;
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VELLARNO_AVX2 1
+#include <immintrin.h>
+
+// Followers plotted per step of the AVX2 loop; 256 is a whole number of them.
+enum { PACK = 8 };
+
+/*
+==================
+store_group_avx2
+
+Plots followers j to j + 7 of one swarm in one history frame; keep_first
+false leaves particle j, the leader, out. The positions are shifted to
+pixels and packed as 16-bit (column, row) pairs (a shifted coordinate lies
+in -32768..32767, so the packing is exact; the pack works within each
+128-bit half, so the particles come out of order, which makes no
+difference as they share one colour). One saturating subtract tells which
+pairs lie on the screen, one multiply-add turns each pair into the pixel
+index column + row * stride. The stores are made relative to at_sink, the
+pixel of index sink, where a particle off the screen lands.
+==================
+*/
+template <typename Pixel>
+__attribute__((target("avx2"), always_inline)) static inline void
+store_group_avx2(Pixel *at_sink, const int32_t (*pos)[AXES], int j, __m256i last_cell,
+                 __m256i to_index, __m256i sink, Pixel colour, bool keep_first)
+{
+    const __m256i *from = (const __m256i *)pos[j];
+    __m256i cells = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_load_si256(from), 16),
+                                       _mm256_srai_epi32(_mm256_load_si256(from + 1), 16));
+    // A pair lies on the screen when neither coordinate, read unsigned,
+    // exceeds the last column or row: the saturating subtract leaves zero.
+    __m256i keep = _mm256_cmpeq_epi32(_mm256_subs_epu16(cells, last_cell), _mm256_setzero_si256());
+    if (!keep_first)
+        keep = _mm256_and_si256(keep, _mm256_set_epi32(-1, -1, -1, -1, -1, -1, -1, 0));
+    // Offsets from the sink, zero for a particle off the screen.
+    __m256i offsets =
+        _mm256_and_si256(keep, _mm256_sub_epi32(_mm256_madd_epi16(cells, to_index), sink));
+
+    alignas(32) Sint32 offset[PACK];
+    _mm256_store_si256((__m256i *)offset, offsets);
+    // Read the offsets back from memory: one load each beats the extract
+    // per lane the compiler would otherwise pick.
+    __asm__("" : "+m"(offset));
+#pragma GCC unroll 8
+    for (int lane = 0; lane < PACK; lane++)
+        at_sink[offset[lane]] = colour;
+}
+
+/*
+==================
+plot_followers_avx2
+
+plot_followers eight followers at a time. Needs a pitch that is a whole
+number of pixels and a screen whose rows and columns fit 16 bits.
+
+All followers of a swarm share one colour at one age, so the order of their
+stores makes no difference to the picture. That lets a follower off the
+screen repeat the store of one that is on it, without a branch: the first
+follower on the screen gives that sink. Where none is, nothing is plotted.
+==================
+*/
+template <typename Pixel>
+__attribute__((target("avx2"))) static void
+plot_followers_avx2(Uint8 *pixels, int pitch, const int32_t (*pos)[AXES], Pixel colour)
+{
+    // The sink as a pixel index: an offset of one byte per pixel and one
+    // stride per row.
+    const int stride = pitch / (int)sizeof(Pixel);
     int sink = -1;
     for (int j = 1; j < PARTICLES && sink < 0; j++)
-        sink = offset_of(pos[j], bytes, pitch);
+        sink = offset_of(pos[j], 1, stride);
     if (sink < 0)
         return;
 
-    const Lanes zero = {}, widths = zero + w, heights = zero + h;
-    const Offsets sinks = (Offsets){} + (Uint32)sink, row_bytes = (Offsets){} + (Uint32)pitch;
-    Lanes followers = {0, -1, -1, -1}; // the first four start with the leader
-    for (int j = 0; j < PARTICLES; j += LANES) {
-        Lanes first, second; // (x, y) of two particles each
-        memcpy(&first, pos[j], sizeof first);
-        memcpy(&second, pos[j + LANES / 2], sizeof second);
-        Lanes e = __builtin_shufflevector(first, second, 0, 2, 4, 6) >> 16;
-        Lanes R = __builtin_shufflevector(first, second, 1, 3, 5, 7) >> 16;
-        Offsets on = (Offsets)((e >= zero) & (e < widths) & (R >= zero) & (R < heights) & followers);
-        // Unsigned, so that the offsets of positions off the screen, which
-        // the mask drops, wrap instead of overflowing.
-        Offsets at = (Offsets)e * (Uint32)bytes + (Offsets)R * row_bytes;
-        at = (at & on) | (sinks & ~on);
-        for (int lane = 0; lane < LANES; lane++)
-            *(Pixel *)(pixels + at[lane]) = tint;
-        followers = zero - 1;
-    }
+    const __m256i last_cell = _mm256_set1_epi32((int)(((Uint32)(h - 1) << 16) | (Uint32)(w - 1)));
+    const __m256i to_index = _mm256_set1_epi32((int)(((Uint32)stride << 16) | 1u));
+    const __m256i sinks = _mm256_set1_epi32(sink);
+    Pixel *at_sink = (Pixel *)pixels + sink;
+    // Keep at_sink a pointer of its own: folded back into pixels, every
+    // store would pay an add.
+    __asm__("" : "+r"(at_sink));
+    store_group_avx2(at_sink, pos, 0, last_cell, to_index, sinks, colour, false);
+    for (int j = PACK; j < PARTICLES; j += PACK)
+        store_group_avx2(at_sink, pos, j, last_cell, to_index, sinks, colour, true);
 }
+#endif
 
 /*
 ==================
@@ -106,13 +155,27 @@ its followers wear the swarm's colour, both dimmed to the age.
 template <typename Pixel>
 static void plot_trails(Uint8 *pixels, int pitch)
 {
+#ifdef VELLARNO_AVX2
+    const bool avx2 = __builtin_cpu_supports("avx2") && pitch % (int)sizeof(Pixel) == 0 &&
+                      pitch / (int)sizeof(Pixel) <= 32767 && w >= 1 && w <= 32767 && h >= 1 &&
+                      h <= 32767;
+#endif
     for (S = 1; S <= FRAMES; S++) {
         C = (q + S) % FRAMES;
         for (I = 0; I < SWARMS; I++) {
+            const int32_t(*pos)[AXES] = p[C][I];
             c(255, 255, 255); // the leader is white
-            const Pixel lead = (Pixel)t;
+            const int leader = offset_of(pos[0], (int)sizeof(Pixel), pitch);
+            if (leader >= 0)
+                *(Pixel *)(pixels + leader) = (Pixel)t;
             c(P[I][0], P[I][1], P[I][2]); // its followers wear the swarm's colour
-            plot_swarm<Pixel>(pixels, pitch, p[C][I], lead, (Pixel)t);
+#ifdef VELLARNO_AVX2
+            if (avx2) {
+                plot_followers_avx2<Pixel>(pixels, pitch, pos, (Pixel)t);
+                continue;
+            }
+#endif
+            plot_followers<Pixel>(pixels, pitch, pos, (Pixel)t);
         }
     }
 }

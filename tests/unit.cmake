@@ -32,3 +32,21 @@ vellarno_unit_test(unit_trail_render SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/trai
 vellarno_unit_test(unit_swarm_step SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/swarm_step_test.cpp)
 vellarno_unit_test(unit_lock_failure SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/lock_failure_test.cpp
   WRAP SDL_LockSurface SDL_UnlockSurface SDL_FillRect SDL_Flip)
+
+# The renderer takes its AVX2 path where the processor has it, its plain
+# loop elsewhere. On a machine with AVX2 the tests above take the AVX2 one;
+# these run the renderer's tests again under user-mode emulation of a
+# processor without AVX2 (Westmere), so the plain loop is held to the same
+# pixels. Emulation and the sanitizer runtime do not mix, so a sanitized
+# build leaves them out.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND NOT VELLARNO_SANITIZE)
+  vellarno_tests_need(unit.without_avx2 PACKAGES qemu-user PROGRAMS qemu-x86_64)
+endif()
+if(unit.without_avx2_TESTS)
+  foreach(name unit_frame_pin unit_trail_render)
+    add_test(NAME unit.without_avx2.${name}
+             COMMAND ${VELLARNO_PROGRAM_qemu_x86_64} -cpu Westmere $<TARGET_FILE:${name}>)
+    set_tests_properties(unit.without_avx2.${name} PROPERTIES
+      ENVIRONMENT "SDL_VIDEODRIVER=dummy" TIMEOUT 600)
+  endforeach()
+endif()

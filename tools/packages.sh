@@ -31,6 +31,7 @@ TEST_PACKAGES=(
     libsdl1.2-compat
     valgrind cppcheck clang-tidy
     desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream
+    qemu-user
 )
 
 # What the Windows build (tools/windows) and its tests under wine need: the
