@@ -96,9 +96,6 @@ store_group_avx2(Pixel *at_sink, const int32_t (*pos)[AXES], int j, __m256i last
 
     alignas(32) Sint32 offset[PACK];
     _mm256_store_si256((__m256i *)offset, offsets);
-    // Read the offsets back from memory: one load each beats the extract
-    // per lane the compiler would otherwise pick.
-    __asm__("" : "+m"(offset));
 #pragma GCC unroll 8
     for (int lane = 0; lane < PACK; lane++)
         at_sink[offset[lane]] = colour;
@@ -134,9 +131,6 @@ plot_followers_avx2(Uint8 *pixels, int pitch, const int32_t (*pos)[AXES], Pixel 
     const __m256i to_index = _mm256_set1_epi32((int)(((Uint32)stride << 16) | 1u));
     const __m256i sinks = _mm256_set1_epi32(sink);
     Pixel *at_sink = (Pixel *)pixels + sink;
-    // Keep at_sink a pointer of its own: folded back into pixels, every
-    // store would pay an add.
-    __asm__("" : "+r"(at_sink));
     store_group_avx2(at_sink, pos, 0, last_cell, to_index, sinks, colour, false);
     for (int j = PACK; j < PARTICLES; j += PACK)
         store_group_avx2(at_sink, pos, j, last_cell, to_index, sinks, colour, true);
