@@ -131,6 +131,10 @@ plot_followers_avx2(Uint8 *pixels, int pitch, const int32_t (*pos)[AXES], Pixel 
     const __m256i to_index = _mm256_set1_epi32((int)(((Uint32)stride << 16) | 1u));
     const __m256i sinks = _mm256_set1_epi32(sink);
     Pixel *at_sink = (Pixel *)pixels + sink;
+    // Keep at_sink a pointer of its own: folded back into pixels, every
+    // store pays an add, 65,000 instructions a frame (its whole-program
+    // cost measured 3 us a frame).
+    __asm__("" : "+r"(at_sink));
     store_group_avx2(at_sink, pos, 0, last_cell, to_index, sinks, colour, false);
     for (int j = PACK; j < PARTICLES; j += PACK)
         store_group_avx2(at_sink, pos, j, last_cell, to_index, sinks, colour, true);
