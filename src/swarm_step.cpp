@@ -61,18 +61,27 @@ void step_swarms(void)
 
         H = LEADER_LIMIT;
         S = 0;
-        for (C = 0; C < AXES; C++)
-            g(b[I][C], LEADER_PUSH_MIN, LEADER_PUSH_MAX);
+        C = 0;
+        g(b[I][0], LEADER_PUSH_MIN, LEADER_PUSH_MAX);
+        C = 1;
+        g(b[I][1], LEADER_PUSH_MIN, LEADER_PUSH_MAX);
 
-        // Followers chase where the leader is now, not where it moves to.
+        // Followers chase where the leader is now, not where it moves to;
+        // steering moves no position, so that is read once.
+        const int32_t leader_x = p[q][I][0][0], leader_y = p[q][I][0][1];
         H = FOLLOWER_LIMIT;
-        for (S = 1; S < PARTICLES; S++)
-            for (C = 0; C < AXES; C++)
-                g(p[q][I][0][C], FOLLOWER_PUSH_MIN, FOLLOWER_PUSH_MAX);
+        for (S = 1; S < PARTICLES; S++) {
+            C = 0;
+            g(leader_x, FOLLOWER_PUSH_MIN, FOLLOWER_PUSH_MAX);
+            C = 1;
+            g(leader_y, FOLLOWER_PUSH_MIN, FOLLOWER_PUSH_MAX);
+        }
 
-        for (int j = 0; j < PARTICLES; j++)
-            for (int k = 0; k < AXES; k++)
-                p[nq][I][j][k] = p[q][I][j][k] + d[I][j][k];
+        // Every coordinate moves by its velocity, into the oldest frame.
+        const int32_t *now = &p[q][I][0][0], *vel = &d[I][0][0];
+        int32_t *next = &p[nq][I][0][0];
+        for (int k = 0; k < PARTICLES * AXES; k++)
+            next[k] = now[k] + vel[k];
     }
     q = nq;
 }

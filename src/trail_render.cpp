@@ -73,13 +73,13 @@ in -32768..32767, so the packing is exact; the pack works within each
 128-bit half, so the particles come out of order, which makes no
 difference as they share one colour). One saturating subtract tells which
 pairs lie on the screen, one multiply-add turns each pair into the pixel
-index column + row * stride. The stores are made relative to at_sink, the
-pixel of index sink, where a particle off the screen lands.
+index column + row * stride; a particle off the screen takes the index
+sink instead.
 ==================
 */
 template <typename Pixel>
 __attribute__((target("avx2"), always_inline)) static inline void
-store_group_avx2(Pixel *at_sink, const int32_t (*pos)[AXES], int j, __m256i last_cell,
+store_group_avx2(Pixel *screen, const int32_t (*pos)[AXES], int j, __m256i last_cell,
                  __m256i to_index, __m256i sink, Pixel colour, bool keep_first)
 {
     const __m256i *from = (const __m256i *)pos[j];
@@ -90,15 +90,15 @@ store_group_avx2(Pixel *at_sink, const int32_t (*pos)[AXES], int j, __m256i last
     __m256i keep = _mm256_cmpeq_epi32(_mm256_subs_epu16(cells, last_cell), _mm256_setzero_si256());
     if (!keep_first)
         keep = _mm256_and_si256(keep, _mm256_set_epi32(-1, -1, -1, -1, -1, -1, -1, 0));
-    // Offsets from the sink, zero for a particle off the screen.
-    __m256i offsets =
-        _mm256_and_si256(keep, _mm256_sub_epi32(_mm256_madd_epi16(cells, to_index), sink));
+    __m256i index = _mm256_blendv_epi8(sink, _mm256_madd_epi16(cells, to_index), keep);
 
-    alignas(32) Sint32 offset[PACK];
-    _mm256_store_si256((__m256i *)offset, offsets);
+    // Unsigned, as every index is: the compiler then needs no sign
+    // extension to address each store (65,000 instructions a frame).
+    alignas(32) Uint32 at[PACK];
+    _mm256_store_si256((__m256i *)at, index);
 #pragma GCC unroll 8
     for (int lane = 0; lane < PACK; lane++)
-        at_sink[offset[lane]] = colour;
+        screen[at[lane]] = colour;
 }
 
 /*
@@ -130,14 +130,10 @@ plot_followers_avx2(Uint8 *pixels, int pitch, const int32_t (*pos)[AXES], Pixel 
     const __m256i last_cell = _mm256_set1_epi32((int)(((Uint32)(h - 1) << 16) | (Uint32)(w - 1)));
     const __m256i to_index = _mm256_set1_epi32((int)(((Uint32)stride << 16) | 1u));
     const __m256i sinks = _mm256_set1_epi32(sink);
-    Pixel *at_sink = (Pixel *)pixels + sink;
-    // Keep at_sink a pointer of its own: folded back into pixels, every
-    // store pays an add, 65,000 instructions a frame (its whole-program
-    // cost measured 3 us a frame).
-    __asm__("" : "+r"(at_sink));
-    store_group_avx2(at_sink, pos, 0, last_cell, to_index, sinks, colour, false);
+    Pixel *screen = (Pixel *)pixels;
+    store_group_avx2(screen, pos, 0, last_cell, to_index, sinks, colour, false);
     for (int j = PACK; j < PARTICLES; j += PACK)
-        store_group_avx2(at_sink, pos, j, last_cell, to_index, sinks, colour, true);
+        store_group_avx2(screen, pos, j, last_cell, to_index, sinks, colour, true);
 }
 #endif
 
