@@ -291,3 +291,75 @@ set_tolerance() {
     [ "$RUNTIME" = compat ] && [ "$1" = 565 ] && TOLERANCE=1
     return 0
 }
+
+# --- what a running demo shows and what ends it ----------------------------
+
+# moving_trails REDUCE MIN_SHADES: two shots of the window half a second
+# apart, the first once the trails have grown to MIN_SHADES colours
+# (compared after REDUCE, 565 or 555, when it is given): both hold only
+# colours the renderer can make, the second as many, and the two differ.
+# The first shot's colours stay in $WORK/a.rgb, unreduced.
+moving_trails() {
+    local reduce_to=$1 min_shades=$2 n
+    renderer_colours $reduce_to >"$WORK/allowed"
+    # The trails grow for 64 frames, about a second.
+    trails_grown() {
+        shot "$WORK/a.png"
+        colours "$WORK/a.png" >"$WORK/a.rgb"
+        reduce "$reduce_to" <"$WORK/a.rgb" | sort -u >"$WORK/a.colours"
+        [ "$(wc -l <"$WORK/a.colours")" -ge "$min_shades" ]
+    }
+    poll 10 trails_grown || fail "only $(wc -l <"$WORK/a.colours") colours after 10 s"
+    sleep 0.5
+    shot "$WORK/b.png"
+    colours "$WORK/b.png" $reduce_to >"$WORK/b.colours"
+    only_colours "$WORK/a.colours" "$WORK/allowed"
+    only_colours "$WORK/b.colours" "$WORK/allowed"
+    n=$(wc -l <"$WORK/b.colours")
+    [ "$n" -ge "$min_shades" ] || fail "only $n colours half a second later"
+    cmp -s <(convert "$WORK/a.png" rgb:-) <(convert "$WORK/b.png" rgb:-) &&
+        fail "the picture did not change in half a second"
+    return 0
+}
+
+# end_by CASE: ends the running demo as CASE says and expects status 0.
+#   key      a key press
+#   close    the window manager's close (WM_DELETE_WINDOW)
+#   ignored  a key release on its own, mouse motion and clicks, each of
+#            which must leave it running; then a key press
+end_by() {
+    case $1 in
+    key)
+        press_key
+        ;;
+    close)
+        "$XPROBE" close "$CAPTION" || fail "xprobe close"
+        ;;
+    ignored)
+        # A release reaches the window only if its press went elsewhere:
+        # the key goes down while the keyboard focus is on no window, and
+        # comes up once the focus is back on the demo's. (The layer over
+        # SDL2 drops a release whose press it never saw, so there it stops
+        # short of the demo.)
+        xdotool mousemove --window "$WIN" 400 300
+        "$XPROBE" focus none || fail "xprobe focus"
+        xdotool keydown a
+        "$XPROBE" focus "$CAPTION" || fail "xprobe focus"
+        xdotool keyup a
+        still_running "a key release"
+
+        xdotool mousemove --window "$WIN" 10 10 mousemove --window "$WIN" 790 590 \
+            mousemove --window "$WIN" 400 300
+        still_running "mouse motion"
+
+        xdotool click 1 click 2 click 3 click 4 click 5
+        still_running "mouse clicks"
+
+        press_key
+        ;;
+    *)
+        fail "unknown case $1"
+        ;;
+    esac
+    wait_end 0
+}

@@ -14,36 +14,14 @@ set_tolerance "$reduce_to"
 # Of the 321 colours a frame can hold, a running demo shows nearly all: a
 # shade is lost only where every pixel of it is drawn over, which happens
 # to the four leaders' greys when they stand still. A still frame shows 6.
-MIN_SHADES=250
+# On 16 bits, where shades merge, more than that shows the swarms moving.
+min_shades=250
+[ "$depth" = 16 ] && min_shades=7
 
 start_screen "$depth" 1024x768
 start_demo
 wait_window
-renderer_colours $reduce_to >"$WORK/allowed"
-
-# The trails grow for 64 frames, about a second; take the first shot once
-# they have (on 16 bits, once the swarms have begun to move).
-trails_grown() {
-    shot "$WORK/a.png"
-    colours "$WORK/a.png" $reduce_to >"$WORK/a.colours"
-    local n
-    n=$(wc -l <"$WORK/a.colours")
-    if [ "$depth" = 16 ]; then [ "$n" -gt 6 ]; else [ "$n" -ge "$MIN_SHADES" ]; fi
-}
-poll 10 trails_grown || fail "only $(wc -l <"$WORK/a.colours") colours after 10 s"
-sleep 0.5
-shot "$WORK/b.png"
-colours "$WORK/b.png" $reduce_to >"$WORK/b.colours"
-
-only_colours "$WORK/a.colours" "$WORK/allowed"
-only_colours "$WORK/b.colours" "$WORK/allowed"
-if [ "$depth" != 16 ]; then
-    n=$(wc -l <"$WORK/b.colours")
-    [ "$n" -ge "$MIN_SHADES" ] || fail "only $n shades half a second later"
-fi
-cmp -s <(convert "$WORK/a.png" rgb:-) <(convert "$WORK/b.png" rgb:-) &&
-    fail "the screen did not change in half a second"
-
+moving_trails "$reduce_to" "$min_shades"
 press_key
 wait_end 0
 echo PASS

@@ -213,25 +213,7 @@ window_checks() {
     ! full_screen || fail "a window run takes the full screen"
     cursor_hidden_over_window
 
-    # The trails grow for 64 frames, about a second; the first shot is
-    # taken once they have, the second half a second later.
-    renderer_colours $reduce_to >"$WORK/allowed"
-    trails_grown() {
-        shot "$WORK/a.png"
-        colours "$WORK/a.png" >"$WORK/a.rgb"
-        reduce "$reduce_to" <"$WORK/a.rgb" | sort -u >"$WORK/a.colours"
-        [ "$(wc -l <"$WORK/a.colours")" -ge "$min_shades" ]
-    }
-    poll 10 trails_grown || fail "only $(wc -l <"$WORK/a.colours") colours after 10 s"
-    sleep 0.5
-    shot "$WORK/b.png"
-    colours "$WORK/b.png" $reduce_to >"$WORK/b.colours"
-    only_colours "$WORK/a.colours" "$WORK/allowed"
-    only_colours "$WORK/b.colours" "$WORK/allowed"
-    n=$(wc -l <"$WORK/b.colours")
-    [ "$n" -ge "$min_shades" ] || fail "only $n colours half a second later"
-    cmp -s <(convert "$WORK/a.png" rgb:-) <(convert "$WORK/b.png" rgb:-) &&
-        fail "the picture did not change in half a second"
+    moving_trails "$reduce_to" "$min_shades"
     if [ "$depth" = 16 ]; then
         # A 16-bit 565 surface would show up to 64 levels of green here.
         n=$(green_levels "$WORK/a.rgb")

@@ -13,36 +13,5 @@ app_copy
 start_demo
 wait_window
 
-case $case in
-key)
-    press_key
-    ;;
-close)
-    "$XPROBE" close "$CAPTION" || fail "xprobe close"
-    ;;
-ignored)
-    # A release reaches the window only if its press went elsewhere: the
-    # key goes down while the keyboard focus is on no window, and comes up
-    # once the focus is back on the program's.
-    xdotool mousemove --window "$WIN" 400 300
-    "$XPROBE" focus none || fail "xprobe focus"
-    xdotool keydown a
-    "$XPROBE" focus "$CAPTION" || fail "xprobe focus"
-    xdotool keyup a
-    still_running "a key release"
-
-    xdotool mousemove --window "$WIN" 10 10 mousemove --window "$WIN" 790 590 \
-        mousemove --window "$WIN" 400 300
-    still_running "mouse motion"
-
-    xdotool click 1 click 2 click 3 click 4 click 5
-    still_running "mouse clicks"
-
-    press_key
-    ;;
-*)
-    fail "unknown case $case"
-    ;;
-esac
-wait_end 0
+end_by "$case"
 echo PASS
