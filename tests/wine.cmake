@@ -5,17 +5,17 @@
 # first start (a prefix to copy) and the X probe.
 find_file(VELLARNO_XFIXES_HEADER X11/extensions/Xfixes.h
   PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-vellarno_tests_need(windows
+vellarno_tests_need(wine
   PACKAGES wine wine64 xvfb xdotool x11-utils imagemagick gcc libx11-dev libxfixes-dev
            unzip binutils binutils-mingw-w64-x86-64
   PROGRAMS wine wineboot wineserver Xvfb xdotool xwininfo xdpyinfo xprop import convert
            cc unzip strings x86_64-w64-mingw32-objdump
   FOUND VELLARNO_XFIXES_HEADER)
-if(NOT windows_TESTS)
+if(NOT wine_TESTS)
   return()
 endif()
 
-set(windows_dir ${CMAKE_CURRENT_LIST_DIR}/windows)
+set(wine_dir ${CMAKE_CURRENT_LIST_DIR}/wine)
 set(windows_bin ${CMAKE_CURRENT_BINARY_DIR}/windows)
 set(windows_template ${windows_bin}/wine-template)
 set(windows_xprobe ${windows_bin}/xprobe)
@@ -23,13 +23,13 @@ set(windows_xprobe ${windows_bin}/xprobe)
 # The probe talks to the X server beside wine, so it is a host program:
 # this tree's compilers make Windows ones, hence the host's cc, as a test
 # that the others wait for.
-add_test(NAME windows.xprobe
+add_test(NAME wine.xprobe
   COMMAND ${VELLARNO_PROGRAM_cc} -Wall -Wextra -Werror -o ${windows_xprobe}
-          ${CMAKE_CURRENT_LIST_DIR}/window/xprobe.c -lX11 -lXfixes)
-set_tests_properties(windows.xprobe PROPERTIES FIXTURES_SETUP windows_xprobe TIMEOUT 60)
+          ${CMAKE_CURRENT_LIST_DIR}/x11/xprobe.c -lX11 -lXfixes)
+set_tests_properties(wine.xprobe PROPERTIES FIXTURES_SETUP windows_xprobe TIMEOUT 60)
 
-add_test(NAME windows.prefix COMMAND bash ${windows_dir}/prefix.sh ${windows_template})
-set_tests_properties(windows.prefix PROPERTIES FIXTURES_SETUP windows_prefix TIMEOUT 300)
+add_test(NAME wine.prefix COMMAND bash ${wine_dir}/prefix.sh ${windows_template})
+set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP windows_prefix TIMEOUT 300)
 
 # The window helpers ask for the SDL runtime's version (classic SDL or the
 # layer over SDL2); here it is the SDL.dll that goes beside the program.
@@ -38,31 +38,31 @@ file(CHMOD ${windows_bin}/sdl_version
   PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
               WORLD_READ WORLD_EXECUTE)
 
-# windows_test(NAME SCRIPT [ARG...]): runs SCRIPT with the program, the probe
+# wine_test(NAME SCRIPT [ARG...]): runs SCRIPT with the program, the probe
 # and the SDL version, then ARGs.
-function(windows_test name script)
-  add_test(NAME windows.${name}
-    COMMAND bash ${windows_dir}/${script}
+function(wine_test name script)
+  add_test(NAME wine.${name}
+    COMMAND bash ${wine_dir}/${script}
       $<TARGET_FILE:vellarno> ${windows_xprobe} ${windows_bin}/sdl_version ${ARGN})
-  set_tests_properties(windows.${name} PROPERTIES
+  set_tests_properties(wine.${name} PROPERTIES
     ENVIRONMENT WINE_TEMPLATE=${windows_template}
     FIXTURES_REQUIRED "windows_prefix;windows_xprobe"
     TIMEOUT 180)
 endfunction()
 
 foreach(depth 24 16)
-  windows_test(window.${depth} window.sh ${depth})
+  wine_test(window.${depth} window.sh ${depth})
 endforeach()
-windows_test(fullscreen fullscreen.sh)
+wine_test(fullscreen fullscreen.sh)
 foreach(case key close ignored)
-  windows_test(input.${case} input.sh ${case})
+  wine_test(input.${case} input.sh ${case})
 endforeach()
 foreach(case driver depth8 console redirect1)
-  windows_test(startup.${case} startup.sh ${case})
+  wine_test(startup.${case} startup.sh ${case})
 endforeach()
 
-windows_test(zip zip.sh ${CMAKE_BINARY_DIR}/vellarno-${PROJECT_VERSION}-win64.zip
+wine_test(zip zip.sh ${CMAKE_BINARY_DIR}/vellarno-${PROJECT_VERSION}-win64.zip
   ${VELLARNO_SDL_DLL} ${VELLARNO_SDL_DOC})
-windows_test(installer installer.sh ${CMAKE_BINARY_DIR}/vellarno-${PROJECT_VERSION}-win64.exe)
+wine_test(installer installer.sh ${CMAKE_BINARY_DIR}/vellarno-${PROJECT_VERSION}-win64.exe)
 # Install, window checks and uninstall, each with its own time limits.
-set_tests_properties(windows.installer PROPERTIES TIMEOUT 400)
+set_tests_properties(wine.installer PROPERTIES TIMEOUT 400)

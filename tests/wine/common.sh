@@ -1,6 +1,6 @@
 # common.sh - sourced by the Windows tests: vellarno.exe under wine in a
 # private X server, looked at from outside with the Linux window tests'
-# helpers (tests/window/common.sh, sourced here), of which the few that
+# helpers (tests/x11/common.sh, sourced here), of which the few that
 # differ under wine are redefined below.
 #
 # Every script is called as  SCRIPT PROGRAM XPROBE SDL_VERSION [ARG...]:
@@ -9,7 +9,7 @@
 # the environment names the wine prefix that the tests' own prefixes are
 # copied from.
 here_windows=$(dirname "${BASH_SOURCE[0]}")
-source "$here_windows/../window/common.sh" # takes the three off the arguments
+source "$here_windows/../x11/common.sh" # takes the three off the arguments
 
 [ -d "${WINE_TEMPLATE:-}" ] || fail "no wine prefix template (WINE_TEMPLATE)"
 export WINEDEBUG=-all

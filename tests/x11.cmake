@@ -3,24 +3,24 @@
 # parallel.
 
 find_package(X11 QUIET)
-vellarno_tests_need(window
+vellarno_tests_need(x11
   PACKAGES libx11-dev libxfixes-dev xvfb xdotool x11-utils imagemagick tmux
   PROGRAMS Xvfb xdotool xwininfo xdpyinfo xprop import convert compare tmux
   FOUND X11_FOUND X11_Xfixes_FOUND)
-if(NOT window_TESTS)
+if(NOT x11_TESTS)
   return()
 endif()
 enable_language(C)
 
-set(window_dir ${CMAKE_CURRENT_LIST_DIR}/window)
+set(x11_dir ${CMAKE_CURRENT_LIST_DIR}/x11)
 
 # Looks at and pokes the X server: closes a window the way a window manager
 # does, reads the cursor image and the pointer grab, watches for windows.
-add_executable(window_xprobe ${window_dir}/xprobe.c)
+add_executable(window_xprobe ${x11_dir}/xprobe.c)
 target_link_libraries(window_xprobe PRIVATE X11::X11 X11::Xfixes)
 
 # Preloaded under the demo: keeps its first frame on the screen.
-add_library(window_hold_first_frame MODULE ${window_dir}/hold_first_frame.c)
+add_library(window_hold_first_frame MODULE ${x11_dir}/hold_first_frame.c)
 target_include_directories(window_hold_first_frame PRIVATE
   $<TARGET_PROPERTY:SDL::SDL,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(window_hold_first_frame PRIVATE ${CMAKE_DL_LIBS})
@@ -29,19 +29,19 @@ foreach(helper window_xprobe window_hold_first_frame)
   target_compile_options(${helper} PRIVATE -Wall -Wextra)
 endforeach()
 
-# window_test(NAME SCRIPT [ARG...]): runs SCRIPT with the demo, the probe
+# x11_test(NAME SCRIPT [ARG...]): runs SCRIPT with the demo, the probe
 # and sdl_linked_version (which SDL 1.2 the dynamic
 # linker loads: classic or the layer over SDL2), then ARGs.
-function(window_test name script)
-  add_test(NAME window.${name}
-    COMMAND bash ${window_dir}/${script}
+function(x11_test name script)
+  add_test(NAME x11.${name}
+    COMMAND bash ${x11_dir}/${script}
       $<TARGET_FILE:vellarno> $<TARGET_FILE:window_xprobe>
       $<TARGET_FILE:sdl_linked_version> ${ARGN})
-  set_tests_properties(window.${name} PROPERTIES TIMEOUT 90)
+  set_tests_properties(x11.${name} PROPERTIES TIMEOUT 90)
 endfunction()
 
-window_test(look look.sh)
-window_test(fullscreen fullscreen.sh)
+x11_test(look look.sh)
+x11_test(fullscreen fullscreen.sh)
 
 # By the demo's pixel size: 16 bits on a 16-bit screen, 32 on a 24-bit one.
 foreach(bpp 16 32)
@@ -50,19 +50,19 @@ foreach(bpp 16 32)
   else()
     set(depth 24)
   endif()
-  window_test(first_frame.${bpp} first_frame.sh
+  x11_test(first_frame.${bpp} first_frame.sh
     $<TARGET_FILE:window_hold_first_frame> ${depth})
-  window_test(motion.${bpp} motion.sh ${depth})
+  x11_test(motion.${bpp} motion.sh ${depth})
 endforeach()
 
 foreach(case key close ignored)
-  window_test(input.${case} input.sh ${case})
+  x11_test(input.${case} input.sh ${case})
 endforeach()
 
 foreach(case driver depth8 mode)
-  window_test(startup.${case} startup.sh ${case})
+  x11_test(startup.${case} startup.sh ${case})
 endforeach()
 
 foreach(case fallback by_name)
-  window_test(no_display.${case} no_display.sh ${case})
+  x11_test(no_display.${case} no_display.sh ${case})
 endforeach()
