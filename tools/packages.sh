@@ -52,3 +52,12 @@ WINDOWS_PACKAGES=(
 # Debian's nodejs and npm where no node or npm is present: Debian's npm
 # conflicts with other builds of node.
 WEB_PACKAGES=(cmake make emscripten chromium python3)
+
+# What tools/release needs besides the above: git for the clone, the tools
+# the Debian package's build asks for, and diffoscope, which names what
+# differs between two releases of one commit.
+RELEASE_PACKAGES=(
+    git gzip tar coreutils
+    cmake make g++ libsdl1.2-dev librsvg2-bin dpkg-dev file
+    emscripten diffoscope
+)
