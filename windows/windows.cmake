@@ -16,8 +16,10 @@
 # of every source file) and SOURCE, the source package's name and version.
 
 # The C++ runtime goes into the program itself, so that the folder needs
-# nothing but SDL.dll and what every Windows has.
-target_link_options(vellarno PRIVATE -static-libgcc -static-libstdc++)
+# nothing but SDL.dll and what every Windows has. No link time stamp, so
+# that one source gives one program.
+target_link_options(vellarno PRIVATE -static-libgcc -static-libstdc++
+                    -Wl,--no-insert-timestamp)
 
 find_file(VELLARNO_SDL_DLL SDL.dll PATH_SUFFIXES bin REQUIRED)
 find_path(VELLARNO_SDL_DOC README-SDL.txt PATH_SUFFIXES share/doc/SDL REQUIRED)
