@@ -14,6 +14,9 @@ target_compile_options(SDL::SDL INTERFACE -sUSE_SDL=1)
 set(CMAKE_EXECUTABLE_SUFFIX .html)
 
 set(VELLARNO_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+# The page carries the project's version in a meta tag.
+set(VELLARNO_WEB_SHELL ${CMAKE_CURRENT_BINARY_DIR}/web/shell.html)
+configure_file(${VELLARNO_WEB_DIR}/shell.html ${VELLARNO_WEB_SHELL} @ONLY)
 get_filename_component(web_root ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
 # The program's entry becomes SDL_main, as SDL's header renames it where SDL
@@ -37,10 +40,10 @@ function(vellarno_web_page target)
     -sEXIT_RUNTIME=1
     -sENVIRONMENT=web
     -sMINIFY_HTML=0
-    "SHELL:--shell-file ${VELLARNO_WEB_DIR}/shell.html"
+    "SHELL:--shell-file ${VELLARNO_WEB_SHELL}"
     "SHELL:--js-library ${VELLARNO_WEB_DIR}/vellarno_web.js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${VELLARNO_WEB_DIR}/shell.html ${VELLARNO_WEB_DIR}/vellarno_web.js)
+    ${VELLARNO_WEB_SHELL} ${VELLARNO_WEB_DIR}/vellarno_web.js)
   # Linking runs Emscripten's JavaScript tools under node, which finds
   # Debian's acorn only through NODE_PATH when node is not Debian's own.
   set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER

@@ -13,7 +13,8 @@
 # from Debian's libsdl1.2 source package: bin/SDL.dll, and in
 # share/doc/SDL/ the texts that SDL's licence asks to ship with it (its
 # README-SDL.txt and COPYING, Debian's copyright file listing the notices
-# of every source file) and SOURCE, the source package's name and version.
+# of every source file), SOURCE, the source package's name and version,
+# and SOURCE-FILES, the names of its files.
 
 # The C++ runtime goes into the program itself, so that the folder needs
 # nothing but SDL.dll and what every Windows has. No link time stamp, so
@@ -24,6 +25,10 @@ target_link_options(vellarno PRIVATE -static-libgcc -static-libstdc++
 find_file(VELLARNO_SDL_DLL SDL.dll PATH_SUFFIXES bin REQUIRED)
 find_path(VELLARNO_SDL_DOC README-SDL.txt PATH_SUFFIXES share/doc/SDL REQUIRED)
 file(STRINGS ${VELLARNO_SDL_DOC}/SOURCE VELLARNO_SDL_SOURCE LIMIT_COUNT 1)
+# The files of that source package, which a release ships beside the zip
+# and the installer; README.txt names them.
+file(STRINGS ${VELLARNO_SDL_DOC}/SOURCE-FILES _sdl_source_files)
+list(JOIN _sdl_source_files "\n    " VELLARNO_SDL_SOURCE_FILES)
 
 set(_win_src ${CMAKE_CURRENT_SOURCE_DIR}/windows)
 set(_win_bin ${CMAKE_CURRENT_BINARY_DIR}/windows)
@@ -64,7 +69,9 @@ set(CPACK_RESOURCE_FILE_LICENSE ${_win_bin}/LICENSE.txt)
 # A 64-bit installer: Debian's NSIS makes 32-bit ones unless told, and those
 # need 32-bit Windows support, which a 64-bit system may lack (wine64 alone
 # does). Its default folder is then the 64-bit Program Files.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# Files install with the time of their installation: the installer keeps
+# no build times, so that one source gives one installer.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\nSetDateSave off")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME Vellarno)
 set(CPACK_NSIS_DISPLAY_NAME Vellarno)
