@@ -1,0 +1,72 @@
+#!/bin/bash
+# reproducible.sh WORKDIR - two releases of the commit checked out here,
+# made by tools/release in two clones in different folders (WORKDIR/first,
+# WORKDIR/second-run) one after the other, must be the same bytes. Where a
+# file differs, diffoscope says how. Before that, tools/release must refuse
+# a tree with uncommitted changes. Each release may take RELEASE_TIMEOUT
+# seconds (default 900).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mkdir -p "$1" && readlink -f "$1")
+limit=${RELEASE_TIMEOUT:-900}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+if [ -n "$(git -C "$top" status --porcelain --untracked-files=no)" ]; then
+    echo "note: the tree has uncommitted changes; this checks the release of its last commit"
+fi
+runs=(first second-run)
+for run in "${runs[@]}"; do
+    rm -rf "${work:?}/$run"
+    git clone --quiet --no-local "$top" "$work/$run"
+    git -C "$work/$run" checkout --quiet --detach "$(git -C "$top" rev-parse HEAD)"
+done
+
+# A changed tracked file: refused, with the reason, and nothing made.
+echo "# changed" >>"$work/first/README.md"
+if (cd "$work/first" && tools/release) >"$work/refused.log" 2>&1; then
+    cat "$work/refused.log" >&2
+    fail "tools/release made a release of a tree with uncommitted changes"
+fi
+grep -q 'uncommitted changes' "$work/refused.log" ||
+    { cat "$work/refused.log" >&2; fail "tools/release refused without saying why"; }
+[ ! -e "$work/first/dist" ] || fail "tools/release refused but left dist/ behind"
+git -C "$work/first" checkout --quiet -- README.md
+echo "a tree with uncommitted changes is refused"
+
+for run in "${runs[@]}"; do
+    echo "-- release in $work/$run"
+    start=$SECONDS
+    status=0
+    (cd "$work/$run" && timeout "$limit" tools/release) >"$work/$run.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        tail -n 40 "$work/$run.log" >&2
+        [ "$status" -eq 124 ] && fail "tools/release did not finish within $limit s (log: $work/$run.log)"
+        fail "tools/release failed with status $status (log: $work/$run.log)"
+    fi
+    echo "took $((SECONDS - start)) s"
+    (cd "$work/$run/dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files in $run/dist"
+done
+
+a=$work/first/dist b=$work/second-run/dist
+if cmp -s "$a/SHA256SUMS" "$b/SHA256SUMS"; then
+    cat "$a/SHA256SUMS"
+    echo "PASS: the two releases are the same bytes"
+    exit 0
+fi
+echo "the two releases differ:" >&2
+diff "$a/SHA256SUMS" "$b/SHA256SUMS" >&2 || true
+files=$( (cd "$a" && ls; cd "$b" && ls) | LC_ALL=C sort -u)
+for file in $files; do
+    if [ ! -e "$a/$file" ] || [ ! -e "$b/$file" ]; then
+        echo "== $file is made by one run only" >&2
+    elif ! cmp -s "$a/$file" "$b/$file"; then
+        echo "== $file differs; diffoscope says:" >&2
+        timeout 600 diffoscope --text "$work/$file.diff" "$a/$file" "$b/$file" >/dev/null 2>&1 || true
+        sed -n 1,150p "$work/$file.diff" >&2
+    fi
+done
+fail "the two releases of one commit differ (full reports in $work/*.diff)"
