@@ -45,6 +45,8 @@ for file in "${sources[@]}"; do
     [ -s "$dist/$file" ] || fail "$file, of SDL's source package, is not in the release"
     grep -qx "    $file" "$work/README.txt" || fail "the zip's README.txt does not name $file"
 done
-(cd "$dist" && dpkg-source -x "${sources[0]}" "$work/sdl" >/dev/null) ||
-    fail "SDL's source package in the release does not unpack"
+# dpkg-source checks every file against the .dsc's checksums (it cannot
+# check the signature without Debian's keyring, and says so: kept quiet).
+(cd "$dist" && dpkg-source -x "${sources[0]}" "$work/sdl") >"$work/unpack.log" 2>&1 ||
+    { cat "$work/unpack.log" >&2; fail "SDL's source package in the release does not unpack"; }
 echo "PASS: the release holds every artifact of version $version and SDL's source (${sources[*]})"
