@@ -53,11 +53,13 @@ WINDOWS_PACKAGES=(
 # conflicts with other builds of node.
 WEB_PACKAGES=(cmake make emscripten chromium python3)
 
-# What tools/release needs besides the above: git for the clone, the tools
-# the Debian package's build asks for, and diffoscope, which names what
-# differs between two releases of one commit.
+# What tools/release needs besides the Windows build's packages, which
+# tools/windows installs: git for the clone, the tools the Debian package's
+# build asks for, Emscripten for the page, and diffoscope, which names what
+# differs between two releases of one commit; its check reads the
+# installer with 7z (p7zip-full).
 RELEASE_PACKAGES=(
     git gzip tar coreutils
     cmake make g++ libsdl1.2-dev librsvg2-bin dpkg-dev file
-    emscripten diffoscope
+    emscripten diffoscope p7zip-full unzip
 )

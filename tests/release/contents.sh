@@ -34,13 +34,18 @@ grep -qx "vellarno-$version/CMakeLists.txt" "$work/source.list" ||
     fail "the source archive has no vellarno-$version/CMakeLists.txt"
 
 # SDL's source: one .dsc, every file it lists beside it, each of them
-# named in the zip's README.txt (the installer ships the same file).
+# named in the zip's README.txt, which the installer ships too.
 dscs=("$dist"/libsdl1.2_*.dsc)
 [ ${#dscs[@]} -eq 1 ] && [ -s "${dscs[0]}" ] || fail "no single libsdl1.2 .dsc in the release"
 sources=("${dscs[0]##*/}")
 sources+=($(awk '/^Files:/ { files = 1; next } /^[^ ]/ { files = 0 } files { print $3 }' "${dscs[0]}"))
 [ ${#sources[@]} -ge 2 ] || fail "${sources[0]} lists no files"
-unzip -p "$dist/vellarno-$version-win64.zip" "vellarno-$version-win64/README.txt" | tr -d '\r' >"$work/README.txt"
+unzip -p "$dist/vellarno-$version-win64.zip" "vellarno-$version-win64/README.txt" >"$work/zip-README.txt"
+tr -d '\r' <"$work/zip-README.txt" >"$work/README.txt"
+# The installer ships the same README.txt (7z reads NSIS installers).
+7z e -so "$dist/vellarno-$version-win64.exe" README.txt >"$work/installer-README.txt" 2>/dev/null ||
+    fail "7z cannot take README.txt out of the installer"
+cmp -s "$work/zip-README.txt" "$work/installer-README.txt" || fail "the installer's README.txt is not the zip's"
 for file in "${sources[@]}"; do
     [ -s "$dist/$file" ] || fail "$file, of SDL's source package, is not in the release"
     grep -qx "    $file" "$work/README.txt" || fail "the zip's README.txt does not name $file"
