@@ -1,8 +1,9 @@
 #!/bin/bash
 # reproducible.sh WORKDIR - two releases of the commit checked out here,
 # made by tools/release in two clones in different folders (WORKDIR/first,
-# WORKDIR/second-run) one after the other, must be the same bytes. Where a
-# file differs, diffoscope says how. Before that, tools/release must refuse
+# WORKDIR/second-run) one after the other, the second in another time zone,
+# locale and umask, must be the same bytes. Where a file differs,
+# diffoscope says how. Before that, tools/release must refuse
 # a tree with uncommitted changes. Each release may take RELEASE_TIMEOUT
 # seconds (default 900).
 set -euo pipefail
@@ -41,7 +42,12 @@ for run in "${runs[@]}"; do
     echo "-- release in $work/$run"
     start=$SECONDS
     status=0
-    (cd "$work/$run" && timeout "$limit" tools/release) >"$work/$run.log" 2>&1 || status=$?
+    case $run in
+        first) mask=022 env=(TZ=UTC0) ;;
+        *) mask=077 env=(TZ=Pacific/Kiritimati LANG=de_DE.UTF-8 LC_ALL=) ;;
+    esac
+    (cd "$work/$run" && umask "$mask" && env "${env[@]}" timeout "$limit" tools/release) \
+        >"$work/$run.log" 2>&1 || status=$?
     if [ "$status" -ne 0 ]; then
         tail -n 40 "$work/$run.log" >&2
         [ "$status" -eq 124 ] && fail "tools/release did not finish within $limit s (log: $work/$run.log)"
@@ -61,7 +67,9 @@ echo "the two releases differ:" >&2
 diff "$a/SHA256SUMS" "$b/SHA256SUMS" >&2 || true
 files=$( (cd "$a" && ls; cd "$b" && ls) | LC_ALL=C sort -u)
 for file in $files; do
-    if [ ! -e "$a/$file" ] || [ ! -e "$b/$file" ]; then
+    if [ "$file" = SHA256SUMS ]; then
+        continue
+    elif [ ! -e "$a/$file" ] || [ ! -e "$b/$file" ]; then
         echo "== $file is made by one run only" >&2
     elif ! cmp -s "$a/$file" "$b/$file"; then
         echo "== $file differs; diffoscope says:" >&2
