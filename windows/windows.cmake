@@ -26,9 +26,10 @@ find_file(VELLARNO_SDL_DLL SDL.dll PATH_SUFFIXES bin REQUIRED)
 find_path(VELLARNO_SDL_DOC README-SDL.txt PATH_SUFFIXES share/doc/SDL REQUIRED)
 file(STRINGS ${VELLARNO_SDL_DOC}/SOURCE VELLARNO_SDL_SOURCE LIMIT_COUNT 1)
 # The files of that source package, which a release ships beside the zip
-# and the installer; README.txt names them.
+# and the installer; README.txt names them, one a line (the line ends are
+# CRLF already: configure_file converts only the template's own).
 file(STRINGS ${VELLARNO_SDL_DOC}/SOURCE-FILES _sdl_source_files)
-list(JOIN _sdl_source_files "\n    " VELLARNO_SDL_SOURCE_FILES)
+list(JOIN _sdl_source_files "\r\n    " VELLARNO_SDL_SOURCE_FILES)
 
 set(_win_src ${CMAKE_CURRENT_SOURCE_DIR}/windows)
 set(_win_bin ${CMAKE_CURRENT_BINARY_DIR}/windows)
