@@ -24,8 +24,9 @@ set_source_files_properties(${web_root}/src/vellarno.cpp ${web_root}/bench/floor
 
 # vellarno_web_page(TARGET): links TARGET as a page of its own, with the
 # entry, the SDL helpers Emscripten lacks, the shim and the page around it.
-#   ASYNCIFY        lets SDL_Delay (and the shim's yield) sleep on a
-#                   browser timer instead of blocking the page
+#   ASYNCIFY        lets SDL_Delay and the shim's yield (both in
+#                   vellarno_web.js) sleep on a browser timer instead of
+#                   blocking the page
 #   EXIT_RUNTIME    runs the atexit handlers and tells the page of the end
 #   MINIFY_HTML=0   this Emscripten's HTML minifier fails on the page
 function(vellarno_web_page target)
@@ -33,7 +34,7 @@ function(vellarno_web_page target)
   target_link_options(${target} PRIVATE
     -sUSE_SDL=1
     -sASYNCIFY
-    -sASYNCIFY_IMPORTS=SDL_FillRect
+    -sASYNCIFY_IMPORTS=SDL_FillRect,SDL_Delay
     -sEXIT_RUNTIME=1
     -sENVIRONMENT=web
     -sMINIFY_HTML=0
