@@ -1,5 +1,6 @@
 # The page in headless Chromium, driven by puppeteer-core from node on the
-# host: served by `python3 -m http.server` from the build directory, looked
+# host: served by `python3 -m http.server` from page/ of the build directory
+# (as the README tells visitors), looked
 # at, timed and pressed. Each test runs its own server and browser, so they
 # run in parallel. tools/web installs puppeteer-core, as pinned by
 # tests/web/package-lock.json, into npm/ of the build directory.
@@ -21,7 +22,7 @@ foreach(name look rate input freeze)
     COMMAND ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/${name}.test.js)
   set_tests_properties(web.${name} PROPERTIES
     TIMEOUT 120
-    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR};VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
+    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
 endforeach()
 
 # A page left in the background, in a headed Chromium on a private Xvfb:
@@ -31,5 +32,5 @@ foreach(how hidden frozen)
     COMMAND ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/away.test.js ${how})
   set_tests_properties(web.away.${how} PROPERTIES
     TIMEOUT 120
-    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR};VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
+    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
 endforeach()

@@ -48,9 +48,15 @@ function(vellarno_web_page target)
     env NODE_PATH=/usr/share/nodejs)
 endfunction()
 
-# The program's target is made after this file is read: set it up once the
-# top-level file is done.
-cmake_language(DEFER CALL vellarno_web_page vellarno)
+# The program's page goes into page/ of the build directory, a folder of
+# its own (vellarno.html, .js and .wasm and nothing else), so that a web
+# server can serve it without the rest of the build. Its target is made
+# after this file is read: it is set up once the top-level file is done.
+function(vellarno_web_program)
+  vellarno_web_page(vellarno)
+  set_property(TARGET vellarno PROPERTY RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
+endfunction()
+cmake_language(DEFER CALL vellarno_web_program)
 
 # The benchmark's floor, bench/floor.cpp, as a page of its own: the same
 # screen, schedule and events, each frame only cleared and flipped.

@@ -3,7 +3,8 @@
 // through puppeteer-core, bounded waits that say what they waited for, the
 // page's console watched for errors, and the colours the renderer can make.
 //
-// ctest sets VELLARNO_PAGE_DIR (the build directory holding vellarno.html),
+// ctest sets VELLARNO_PAGE_DIR (the folder holding vellarno.html, .js and
+// .wasm: page/ of the build directory),
 // VELLARNO_CHROMIUM and NODE_PATH (where puppeteer-core is installed).
 'use strict';
 
