@@ -48,9 +48,11 @@ WINDOWS_PACKAGES=(
 )
 
 # What the browser build and its tests need: Emscripten (with its own SDL
-# 1.2), Chromium for the tests and python3 to serve the page. tools/web adds
+# 1.2), Chromium for the tests (some of them headed, on Xvfb) and python3 to
+# serve the page. tools/web adds
 # Debian's nodejs and npm where no node or npm is present: Debian's npm
 # conflicts with other builds of node.
+<<<<<<< HEAD
 WEB_PACKAGES=(cmake make emscripten chromium python3)
 
 # What tools/release needs besides the Windows build's packages, which
@@ -63,3 +65,6 @@ RELEASE_PACKAGES=(
     cmake make g++ libsdl1.2-dev librsvg2-bin dpkg-dev file
     emscripten diffoscope p7zip-full unzip
 )
+=======
+WEB_PACKAGES=(cmake make emscripten chromium python3 xvfb)
+>>>>>>> main
