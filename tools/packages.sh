@@ -52,8 +52,7 @@ WINDOWS_PACKAGES=(
 # serve the page. tools/web adds
 # Debian's nodejs and npm where no node or npm is present: Debian's npm
 # conflicts with other builds of node.
-<<<<<<< HEAD
-WEB_PACKAGES=(cmake make emscripten chromium python3)
+WEB_PACKAGES=(cmake make emscripten chromium python3 xvfb)
 
 # What tools/release needs besides the Windows build's packages, which
 # tools/windows installs: git for the clone, the tools the Debian package's
@@ -65,6 +64,3 @@ RELEASE_PACKAGES=(
     cmake make g++ libsdl1.2-dev librsvg2-bin dpkg-dev file
     emscripten diffoscope p7zip-full unzip
 )
-=======
-WEB_PACKAGES=(cmake make emscripten chromium python3 xvfb)
->>>>>>> main
