@@ -35,12 +35,13 @@ TEST_PACKAGES=(
 )
 
 # What the Windows build (tools/windows) and its tests under wine need: the
-# cross compiler, dpkg-source to unpack SDL 1.2's source package, the NSIS
-# installer maker, zip, and wine in a private X server, with the host
-# compiler and X headers for the probe the window tests use.
+# cross compiler, dpkg-source to unpack SDL 1.2's source package (and the
+# Debian archive keyring its indexes are checked with), the NSIS installer
+# maker, zip, and wine in a private X server, with the host compiler and X
+# headers for the probe the window tests use.
 WINDOWS_PACKAGES=(
     cmake make g++-mingw-w64-x86-64-win32
-    dpkg-dev xz-utils
+    dpkg-dev xz-utils debian-archive-keyring
     nsis zip unzip
     wine wine64
     gcc binutils libx11-dev libxfixes-dev
