@@ -27,7 +27,7 @@ DEMO_PACKAGES=(cmake make g++ libsdl1.2-dev)
 # What the tests and benchmarks need on top.
 TEST_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick x11-utils libx11-dev libxfixes-dev tmux
+    xvfb xauth xdotool imagemagick x11-utils libx11-dev libxfixes-dev tmux evilwm
     libsdl1.2-compat
     valgrind cppcheck clang-tidy
     desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream
