@@ -45,7 +45,7 @@ WINDOWS_PACKAGES=(
     nsis zip unzip
     wine wine64
     gcc binutils libx11-dev libxfixes-dev
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool x11-utils imagemagick evilwm
 )
 
 # What the browser build and its tests need: Emscripten (with its own SDL

@@ -3,10 +3,12 @@
 # word, makes the program take the whole 1024 x 768 screen. The screen
 # cannot switch to 800 x 600 here, so SDL keeps its mode and centres the
 # picture: the moving trails fill the middle 800 x 600, the border stays
-# black. A key press ends it with status 0.
+# black. A key press ends it with status 0. A window manager runs, which
+# grants wine the full-screen state.
 source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_VERSION off the arguments
 
 start_screen 24 1024x768
+start_window_manager
 wine_prefix
 app_copy
 start_demo word
