@@ -152,10 +152,9 @@ reduce() {
 
 # full_screen: the program's window covers the screen in the full-screen
 # state. Wine shows full screen as a managed window in that state, not the
-# override-redirect window and pointer grab of SDL's X11 driver, and wine 9
-# and later have the state granted by a window manager only: the tests of
-# full screen run one (start_window_manager), which puts the window in a
-# frame of its own.
+# override-redirect window and pointer grab of SDL's X11 driver. Wine 9 and
+# later have the state granted by a window manager only, which puts the
+# window in a frame of its own (start_window_manager).
 full_screen() {
     local info size x y wh state
     info=$(xwininfo -id "$WIN") || return 1

@@ -72,12 +72,13 @@ poll() {
 # start_demo [ARG...]: runs the demo in the background, its stdout in
 # $WORK/stdout, watched by the probe (see report_says); the environment
 # variable PRELOAD, when set, lists libraries to slip under it. A hung run
-# is killed after 30 s.
+# is ended after 30 s, and killed 5 s later if it still runs: SDL takes
+# SIGTERM as a request to quit, which a hung run never reads.
 start_demo() {
     local preload=
     [ -n "${PRELOAD:-}" ] && preload=$(preload_for "$PROG" $PRELOAD)
     "$XPROBE" watch "$WORK/report" \
-        env ${preload:+LD_PRELOAD=$preload} timeout 30 "$PROG" "$@" >"$WORK/stdout" &
+        env ${preload:+LD_PRELOAD=$preload} timeout -k 5 30 "$PROG" "$@" >"$WORK/stdout" &
     PROG_PID=$!
 }
 
