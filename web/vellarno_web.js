@@ -6,6 +6,10 @@
 // The screen in a browser is a canvas of 32-bit RGBA pixels. The program
 // writes every pixel of every frame into the locked surface memory, which
 // SDL_UnlockSurface copies to the canvas in one putImageData.
+//
+// The entries give no signatures (__sig) of their own: each replaces an
+// Emscripten function that has one, and later Emscripten releases refuse a
+// replacement whose signature differs from theirs in how it spells pointers.
 
 var LibraryVellarnoWeb = {
   // Shared state of the calls below, and two of Emscripten's SDL settings
@@ -25,7 +29,6 @@ var LibraryVellarnoWeb = {
   // Emscripten's leaves the desktop's pixel format null. The canvas has one
   // format, 32-bit RGBA, which is also what SDL_SetVideoMode makes.
   SDL_GetVideoInfo__deps: ['$VellarnoWeb', '$zeroMemory'],
-  SDL_GetVideoInfo__sig: 'i',
   SDL_GetVideoInfo: function() {
     if (VellarnoWeb.videoInfo) return VellarnoWeb.videoInfo;
     var info = _malloc({{{ C_STRUCTS.SDL_VideoInfo.__size__ }}});
@@ -62,7 +65,6 @@ var LibraryVellarnoWeb = {
   // resumes the program the way its other callbacks do, so an exit during
   // the catch-up ends the run cleanly.
   SDL_FillRect__deps: ['$VellarnoWeb', '$SDL', '$safeSetTimeout'],
-  SDL_FillRect__sig: 'iiii',
   SDL_FillRect: function(surf, rect, color) {
     if (!VellarnoWeb.slept) {
       Asyncify.handleSleep(function(wakeUp) { safeSetTimeout(wakeUp, 0); });
@@ -93,7 +95,6 @@ var LibraryVellarnoWeb = {
   },
 
   SDL_Delay__deps: ['$VellarnoWeb', 'emscripten_sleep'],
-  SDL_Delay__sig: 'vi',
   SDL_Delay: function(ms) {
     VellarnoWeb.slept = true;
     _emscripten_sleep(ms);
@@ -103,7 +104,6 @@ var LibraryVellarnoWeb = {
   // counts it, in Module.flips. Module.onFlip, where the page sets one,
   // hears of each frame.
   SDL_Flip__deps: ['$VellarnoWeb'],
-  SDL_Flip__sig: 'ii',
   SDL_Flip: function(surf) {
     VellarnoWeb.flips++;
     Module['flips'] = VellarnoWeb.flips;
@@ -114,7 +114,6 @@ var LibraryVellarnoWeb = {
   // Emscripten's hides the cursor only by locking the pointer, in full
   // screen. Over the canvas a style does it. Returns whether the cursor was
   // shown before the call, as SDL 1.2 does.
-  SDL_ShowCursor__sig: 'ii',
   SDL_ShowCursor: function(toggle) {
     var style = Module['canvas'].style;
     var shown = style.cursor == 'none' ? 0 : 1;
@@ -127,7 +126,6 @@ var LibraryVellarnoWeb = {
   // is: Date.now(), which Emscripten's reads, follows changes of the wall
   // clock, and a clock set back would stall the frame loop for as long.
   // Wraps after 2^32 ms like SDL's.
-  SDL_GetTicks__sig: 'i',
   SDL_GetTicks: function() {
     return Math.floor(performance.now()) | 0;
   },
@@ -135,7 +133,6 @@ var LibraryVellarnoWeb = {
   // Nothing to close: the canvas is the page's and keeps the last frame.
   // (Emscripten's stops audio, which the program has none of, and prints
   // that it ignores the call.)
-  SDL_Quit__sig: 'v',
   SDL_Quit: function() {}
 };
 
