@@ -111,9 +111,12 @@ var LibraryVellarnoWeb = {
     {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Bmask, '0x00ff0000', 'i32') }}};
     {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Amask, '0xff000000', 'i32') }}};
     // Each channel 8 bits, none lost, at these shifts (the losses stay 0).
-    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Gshift, '8', 'i8') }}};
-    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Bshift, '16', 'i8') }}};
-    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Ashift, '24', 'i8') }}};
+    // The shifts are the bytes Gshift, Bshift and Ashift after Amask and the
+    // four losses and Rshift; later Emscripten releases no longer describe
+    // them in their struct information, so they are placed from Amask.
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Amask + ' + 9', '8', 'i8') }}};
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Amask + ' + 10', '16', 'i8') }}};
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Amask + ' + 11', '24', 'i8') }}};
     // vfmt is the pointer just before current_w (after the capability bits
     // and video_mem); the struct description names only current_w and _h.
     {{{ makeSetValue('info', C_STRUCTS.SDL_VideoInfo.current_w + ' - 4', 'format', 'i32') }}};
