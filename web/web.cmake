@@ -21,8 +21,9 @@ set(VELLARNO_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 # SDL_main, as SDL's header renames it where SDL has entry glue (and
 # declares it extern "C"); web_main.cpp is then main. Called in the folder
 # that adds TARGET, where the renaming applies.
-#   ASYNCIFY        lets SDL_Delay (and the shim's yield) sleep on a
-#                   browser timer instead of blocking the page
+#   ASYNCIFY        lets SDL_Delay and the shim's yield (both in
+#                   vellarno_web.js) sleep on a browser timer instead of
+#                   blocking the page
 #   EXIT_RUNTIME    runs the atexit handlers and tells the page of the end
 #   MINIFY_HTML=0   this Emscripten's HTML minifier fails on the page
 function(vellarno_web_page target source)
@@ -32,7 +33,7 @@ function(vellarno_web_page target source)
   target_link_options(${target} PRIVATE
     -sUSE_SDL=1
     -sASYNCIFY
-    -sASYNCIFY_IMPORTS=SDL_FillRect
+    -sASYNCIFY_IMPORTS=SDL_FillRect,SDL_Delay
     -sEXIT_RUNTIME=1
     -sENVIRONMENT=web
     -sMINIFY_HTML=0
@@ -46,4 +47,8 @@ function(vellarno_web_page target source)
     env NODE_PATH=/usr/share/nodejs)
 endfunction()
 
+# The program's page goes into page/ of the build directory, a folder of
+# its own (vellarno.html, .js and .wasm and nothing else), so that a web
+# server can serve it without the rest of the build.
 vellarno_web_page(vellarno ${CMAKE_CURRENT_SOURCE_DIR}/src/vellarno.cpp)
+set_property(TARGET vellarno PROPERTY RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
