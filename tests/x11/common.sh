@@ -20,6 +20,8 @@ shift 3
 
 WORK=$(mktemp -d)
 PROG_PID=
+WM_PID=
+WM_WINDOWS=0
 
 fail() {
     echo "FAIL: $*" >&2
@@ -36,12 +38,16 @@ runtime_of() {
 RUNTIME=$(runtime_of)
 echo "SDL runtime: $RUNTIME"
 
-# Ends a run left behind by a failing test, then the X server (xvfb.sh).
+# Ends a run left behind by a failing test, the window manager if one was
+# started, then the X server (xvfb.sh).
 cleanup() {
-    if [ -n "$PROG_PID" ] && kill -0 "$PROG_PID" 2>/dev/null; then
-        kill "$PROG_PID" 2>/dev/null
-        wait "$PROG_PID" 2>/dev/null
-    fi
+    local pid
+    for pid in "$PROG_PID" "$WM_PID"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+        fi
+    done
     stop_xvfb
     rm -rf "$WORK"
 }
@@ -66,12 +72,13 @@ poll() {
 # start_demo [ARG...]: runs the demo in the background, its stdout in
 # $WORK/stdout, watched by the probe (see report_says); the environment
 # variable PRELOAD, when set, lists libraries to slip under it. A hung run
-# is killed after 30 s.
+# is ended after 30 s, and killed 5 s later if it still runs: SDL takes
+# SIGTERM as a request to quit, which a hung run never reads.
 start_demo() {
     local preload=
     [ -n "${PRELOAD:-}" ] && preload=$(preload_for "$PROG" $PRELOAD)
     "$XPROBE" watch "$WORK/report" \
-        env ${preload:+LD_PRELOAD=$preload} timeout 30 "$PROG" "$@" >"$WORK/stdout" &
+        env ${preload:+LD_PRELOAD=$preload} timeout -k 5 30 "$PROG" "$@" >"$WORK/stdout" &
     PROG_PID=$!
 }
 
@@ -124,16 +131,33 @@ not_running() {
 }
 
 # Once the demo has ended its X connection is gone, and with it all its
-# windows: the root window must have no children left. The server notices
-# the closed connection on its own time, so allow it a moment.
+# windows: the root window must have no children left but the window
+# manager's own, if one runs. The server notices the closed connection on
+# its own time, so allow it a moment.
 nothing_left() {
-    poll 3 no_windows || fail "$(window_count) window(s) left on the screen"
+    poll 3 no_windows || fail "$(($(window_count) - WM_WINDOWS)) window(s) left on the screen"
 }
 window_count() {
     xwininfo -root -children | awk '/^ +0x/' | wc -l
 }
 no_windows() {
-    [ "$(window_count)" -eq 0 ]
+    [ "$(window_count)" -eq "$WM_WINDOWS" ]
+}
+
+# start_window_manager: a small window manager (evilwm) in the test's X
+# server, before the demo starts. The layer over SDL2 takes the full screen
+# through the window manager, so its full-screen runs are tested under one.
+# evilwm needs a core font only for its window information, and the cursor
+# font is the one that every X server has.
+start_window_manager() {
+    evilwm -fn cursor >"$WORK/wm.log" 2>&1 &
+    WM_PID=$!
+    poll 5 window_manager_ready || fail "evilwm did not start:"$'\n'"$(cat "$WORK/wm.log")"
+    WM_WINDOWS=$(window_count)
+}
+window_manager_ready() {
+    kill -0 "$WM_PID" 2>/dev/null || return 1
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
 }
 
 # press_key: the pointer goes over the window (the server's focus follows
@@ -178,16 +202,21 @@ pointer_grabbed() {
 }
 
 # full_screen: the demo holds the screen while it runs. Both runtimes
-# confine the pointer (a pointer grab). Classic SDL also lays an
-# override-redirect window over the whole screen. The layer over SDL2 asks
-# the window manager for the full screen instead (of which these tests run
-# none), which full_screen_asked checks once the run is over.
+# confine the pointer (a pointer grab) and cover the whole screen. Classic
+# SDL lays an override-redirect window over it by itself, with no window
+# manager. The layer over SDL2 asks the window manager for the full screen
+# instead (start_window_manager), which then covers the screen with the
+# demo's window, in the full-screen state; full_screen_asked checks the
+# request once the run is over.
 full_screen() {
     pointer_grabbed || return 1
-    [ "$RUNTIME" = compat ] && return 0
     local cover
     cover=$(covering_window) || return 1
-    [ "${cover#* }" = yes ]
+    if [ "$RUNTIME" = compat ]; then
+        [[ $(xprop -id "$WIN" _NET_WM_STATE) == *_NET_WM_STATE_FULLSCREEN* ]]
+    else
+        [ "${cover#* }" = yes ]
+    fi
 }
 full_screen_asked() {
     [ "$RUNTIME" = classic ] && return 0
