@@ -55,7 +55,7 @@ ARM64_PACKAGES=(
     cmake make g++-aarch64-linux-gnu
     libsdl1.2-dev:arm64 libgtest-dev:arm64 libx11-dev:arm64 libxfixes-dev:arm64
     qemu-user
-    xvfb xauth xdotool x11-utils imagemagick tmux
+    xvfb xauth xdotool x11-utils imagemagick tmux evilwm
     dpkg-dev file lintian man-db librsvg2-bin
 )
 
