@@ -36,7 +36,9 @@ installed=yes
 
 start_xvfb 24
 trap cleanup EXIT    # start_xvfb set its own trap; keep ours, which stops it too
-/usr/games/vellarno >"$scratch/out" 2>"$scratch/err" &
+# VELLARNO_LAUNCHER: the emulator that runs a cross build's binary here.
+read -ra launcher <<<"${VELLARNO_LAUNCHER:-}"
+"${launcher[@]}" /usr/games/vellarno >"$scratch/out" 2>"$scratch/err" &
 pid=$!
 win=$(timeout 20 xdotool search --sync --onlyvisible --name 'Vellarno') ||
     fail "no window appeared; stdout: '$(cat "$scratch/out")' stderr: $(cat "$scratch/err")"
