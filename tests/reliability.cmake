@@ -32,8 +32,11 @@ foreach(case none many long empty not_text)
     ${rel_dir}/command_line.sh $<TARGET_FILE:vellarno> $<TARGET_FILE:sdl_probe> ${case})
 endforeach()
 
-vellarno_reliability_test(lock_failure
-  ${rel_dir}/lock_failure.sh $<TARGET_FILE:vellarno> $<TARGET_FILE:sdl_probe>)
+# On a 16-bit and a 24-bit screen: the program draws 16- or 32-bit pixels.
+foreach(depth 16 24)
+  vellarno_reliability_test(lock_failure.${depth}
+    ${rel_dir}/lock_failure.sh $<TARGET_FILE:vellarno> $<TARGET_FILE:sdl_probe> ${depth})
+endforeach()
 
 vellarno_reliability_test(static_analysis
   ${rel_dir}/static_analysis.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})

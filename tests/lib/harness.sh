@@ -9,7 +9,8 @@
 # folder, removed at the end.
 #
 #   at_exit COMMAND...      runs COMMAND (one shell word list) at the exit
-#   fail MESSAGE            FAIL: MESSAGE, with what the demo printed; exit 1
+#   fail MESSAGE            FAIL: MESSAGE, with what the demo printed and
+#                           the files listed in FAIL_SHOWS; exit 1
 #   skip MESSAGE            SKIP: MESSAGE; exit 77, which the test's
 #                           registration reports as skipped and tools/check
 #                           counts as not passed
@@ -75,13 +76,14 @@ trap 'exit 129' HUP
 WORK=$(mktemp -d)
 at_exit 'rm -rf "$WORK"'
 
+FAIL_SHOWS=()
 fail() {
     echo "FAIL: $*" >&2
-    local stream
-    for stream in stdout stderr; do
-        if [ -s "$WORK/$stream" ]; then
-            echo "--- the demo's $stream" >&2
-            head -c 20000 "$WORK/$stream" >&2
+    local file
+    for file in "$WORK/stdout" "$WORK/stderr" "${FAIL_SHOWS[@]}"; do
+        if [ -s "$file" ]; then
+            echo "--- ${file#"$WORK/"}" >&2
+            head -c 20000 "$file" >&2
             echo >&2
         fi
     done

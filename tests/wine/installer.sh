@@ -1,5 +1,5 @@
 #!/bin/bash
-# installer.sh PROGRAM XPROBE SDL_VERSION INSTALLER - the installer's round
+# installer.sh PROGRAM XPROBE INSTALLER - the installer's round
 # trip, silent (/S) as an administrator deploys it: it puts the program
 # with SDL.dll, README.txt and SDL's licence texts into Program Files, two
 # Start-menu entries (the window, and the full screen through an argument)
@@ -8,13 +8,12 @@
 # leaves nothing behind: every file and registry key is as before the
 # install, but for the temporary copy of itself that an NSIS uninstaller
 # runs from, which it leaves for Windows to delete at its next start.
-source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_VERSION off the arguments
+source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE off the arguments
 installer=$1
 
-start_screen 24 1024x768
+start_x 24 1024x768
 [ -s "$installer" ] || fail "no $installer (tools/windows makes it)"
 wine_prefix
-mkdir "$WORK/cwd"
 
 # files: every path in the prefix, one a line
 files() {
@@ -22,16 +21,13 @@ files() {
 }
 # registry_mentions: the lines of the registry that name the program
 registry_mentions() {
-    grep -ih vellarno "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
+    grep -ih vellarno "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" || true
 }
 
 files >"$WORK/files.before"
 [ -z "$(registry_mentions)" ] || fail "the fresh prefix's registry names the program already"
 
-(cd "$WORK/cwd" && timeout 60 wine "$installer" /S) >"$WORK/stdout" 2>"$WORK/stderr"
-status=$?
-[ "$status" -ne 124 ] || fail "the installer did not end within 60 s"
-[ "$status" -eq 0 ] || fail "the installer exited with status $status$(wine_said)"
+run_wine 60 "the installer" "$installer" /S
 # wine writes its registry to disk once its processes have ended.
 wait_wine 30 "after the install"
 
@@ -41,7 +37,7 @@ installed=$(LC_ALL=C ls "$APP")
 expected=$(printf '%s\n' COPYING-SDL.txt COPYRIGHT-SDL.txt README-SDL.txt README.txt SDL.dll \
     Uninstall.exe vellarno.exe)
 [ "$installed" = "$expected" ] || fail "installed: $installed"
-cmp -s "$PROG" "$APP/vellarno.exe" ||
+cmp -s "$BUILT" "$APP/vellarno.exe" ||
     fail "the installed vellarno.exe is not the one built (run tools/windows after building, or cpack)"
 
 # The entries, for all users as an administrator installs: each a link to
@@ -75,12 +71,10 @@ uninstall=${uninstall//\\\\/\\}
 [ "$uninstall" = 'C:\Program Files\Vellarno\Uninstall.exe' ] ||
     fail "the registered uninstaller is \"$uninstall\""
 
+PROG=$APP/vellarno.exe
 window_checks 24
 
-(cd "$WORK/cwd" && timeout 60 wine "$uninstall" /S) >"$WORK/stdout" 2>"$WORK/stderr"
-status=$?
-[ "$status" -ne 124 ] || fail "the uninstaller did not end within 60 s"
-[ "$status" -eq 0 ] || fail "the uninstaller exited with status $status$(wine_said)"
+run_wine 60 "the uninstaller" "$uninstall" /S
 # It hands over to its temporary copy, which goes on after it has exited.
 wait_wine 30 "after the uninstall"
 
@@ -88,7 +82,7 @@ files >"$WORK/files.after"
 added=$(LC_ALL=C comm -13 "$WORK/files.before" "$WORK/files.after")
 removed=$(LC_ALL=C comm -23 "$WORK/files.before" "$WORK/files.after")
 [ -z "$removed" ] || fail "the round trip removed: $removed"
-pending=$(grep -h '^"PendingFileRenameOperations"=' "$WINEPREFIX/system.reg")
+pending=$(grep -h '^"PendingFileRenameOperations"=' "$WINEPREFIX/system.reg" || true)
 while IFS= read -r path; do
     [ -n "$path" ] || continue
     # ./drive_c/users/USER/Temp/~nsuN.tmp[/Un.exe], to go at the next start
