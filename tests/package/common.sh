@@ -1,21 +1,23 @@
-# common.sh - sourced by the package tests.
+# common.sh - sourced by the package tests: the harness, and the build's
+# install step copied so that nothing is written into the build tree.
 #
-#   fail MESSAGE...        prints the message and ends the test with status 1
+#   install_step BUILD DIR writes DIR/cmake_install.cmake and
+#                          DIR/CPackConfig.cmake (install_step.cmake)
 #   make_deb BUILD DIR     builds the Debian package of BUILD into DIR with
 #                          cpack and prints the path of the .deb
-#   package_installed NAME whether dpkg has the package installed (from
-#                          tools/packages.sh)
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/harness.sh"
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/packages.sh"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
+install_step() {
+    local log
+    log=$("${CMAKE:-cmake}" -DBUILD="$1" -DOUT="$2" \
+        -P "$(dirname "${BASH_SOURCE[0]}")/install_step.cmake" 2>&1) ||
+        fail "cannot copy the install step:"$'\n'"$log"
 }
 
 make_deb() {
     local build=$1 dir=$2 log
-    log=$(cd "$dir" && "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G DEB -B "$dir" 2>&1) ||
+    install_step "$build" "$dir"
+    log=$(cd "$dir" && "${CPACK:-cpack}" --config "$dir/CPackConfig.cmake" -G DEB -B "$dir" 2>&1) ||
         fail "cpack failed:"$'\n'"$log"
     local debs=("$dir"/*.deb)
     [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] ||

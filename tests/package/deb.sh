@@ -3,12 +3,10 @@
 # inspect it: control fields (dependencies on the SDL 1.2 runtime and libc),
 # exact contents with owners and modes, a stripped binary, and lintian with
 # no errors.
-set -euo pipefail
 build=$1 version=$2
 source "$(dirname "$0")/common.sh"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+scratch=$WORK
 deb=$(make_deb "$build" "$scratch")
 arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "vellarno_${version}_${arch}.deb" ] ||

@@ -3,12 +3,11 @@
 # it needs to fill in the package's dependencies is missing from the PATH,
 # and names the Debian package to install. Each row hides one tool behind a
 # PATH that holds everything else of /usr/bin and /usr/sbin.
-set -euo pipefail
 build=$1
 source "$(dirname "$0")/common.sh"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+scratch=$WORK
+install_step "$build" "$scratch"
 
 while read -r tool package; do
     bin=$scratch/bin-$tool out=$scratch/out-$tool
@@ -17,7 +16,7 @@ while read -r tool package; do
         name=${f##*/}
         [ "$name" = "$tool" ] || [ -e "$bin/$name" ] || ln -s "$f" "$bin/$name"
     done
-    log=$(cd "$out" && PATH=$bin "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" \
+    log=$(cd "$out" && PATH=$bin "${CPACK:-cpack}" --config "$scratch/CPackConfig.cmake" \
         -G DEB -B "$out" 2>&1) && fail "cpack made a package without $tool:"$'\n'"$log"
     # CMake wraps its messages: compare with the whitespace folded.
     [[ $(tr -s '[:space:]' ' ' <<<"$log") == *"needs $tool: install the Debian package $package."* ]] ||

@@ -1,17 +1,26 @@
 #!/bin/bash
-# package.install - cmake --install into a staging prefix, then check each
-# file that lands there: exactly the expected set, with the right modes; the
-# binary runs; the desktop entry validates; the manual page renders and says
-# what a user needs to know; the uninstall target takes it all away again.
-set -euo pipefail
+# package.install - the build's install step into a staging prefix under
+# umask 000, then check each file that lands there: exactly the expected
+# set, with the right modes, directories 0755 whatever the umask; the
+# binary runs; the desktop entry validates; the manual page renders and
+# says what a user needs to know; the uninstall step takes it all away
+# again, from a stage (DESTDIR) too, and nothing else. The build tree's
+# own install manifest is never written.
 build=$1 version=$2
 source "$(dirname "$0")/common.sh"
 
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
+# The user's record of a real install, which must stay as it is.
+manifests() {
+    (cd "$build" && find . -maxdepth 1 -name 'install_manifest*.txt' -printf '%p %s %T@\n' | sort)
+}
+manifests_before=$(manifests)
+
+stage=$WORK
+install_step "$build" "$stage"
 prefix=$stage/prefix
-log=$("${CMAKE:-cmake}" --install "$build" --prefix "$prefix" 2>&1) ||
-    fail "cmake --install failed:"$'\n'"$log"
+log=$(umask 000 && "${CMAKE:-cmake}" -DCMAKE_INSTALL_PREFIX="$prefix" -P "$stage/cmake_install.cmake" 2>&1) ||
+    fail "the install failed:"$'\n'"$log"
+[ -s "$stage/install_manifest.txt" ] || fail "the install step wrote no manifest of its own"
 
 # Exactly these files, nothing else, with these modes.
 icon_sizes=(16 24 32 48 64 128 256)
@@ -27,7 +36,9 @@ expected=$(
 expected=$(sort -k2 <<<"$expected")
 actual=$(cd "$prefix" && find . ! -type d -printf '%m %P\n' | sed 's/^\([0-7][0-7][0-7]\) /0\1 /' | sort -k2)
 [ "$actual" = "$expected" ] ||
-    fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
+    fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
+loose=$(find "$prefix" -type d ! -perm 0755 -printf '%m %P\n')
+[ -z "$loose" ] || fail "directories installed under umask 000 without mode 0755:"$'\n'"$loose"
 
 # The binary is the program: without a usable video driver it reports the
 # first start-up failure and exits 1.
@@ -103,13 +114,34 @@ status=$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$text")
 grep -qE '^ *0 +The demo ran' <<<"$status" || fail "EXIT STATUS does not give 0 for a normal end:"$'\n'"$status"
 grep -qE '^ *1 +Start-up failed' <<<"$status" || fail "EXIT STATUS does not give 1 for a failed start:"$'\n'"$status"
 
-# The uninstall target removes exactly what the install listed in its
-# manifest: a file of someone else's beside them stays.
+# The uninstall step removes exactly what the install listed in its
+# manifest: a file of someone else's beside them stays, and so do the
+# directories, which other programs may share.
+uninstall() {
+    "${CMAKE:-cmake}" -DMANIFEST="$stage/install_manifest.txt" \
+        -P "$(dirname "$0")/../../packaging/uninstall.cmake" 2>&1
+}
 touch "$prefix/share/applications/other.desktop"
-log=$("${CMAKE:-cmake}" --build "$build" --target uninstall 2>&1) ||
-    fail "the uninstall target failed:"$'\n'"$log"
+log=$(uninstall) || fail "the uninstall failed:"$'\n'"$log"
 left=$(cd "$prefix" && find . ! -type d -printf '%P\n')
 [ "$left" = share/applications/other.desktop ] ||
     fail "after uninstalling, the prefix holds:"$'\n'"$left"
+[ -d "$prefix/share/icons/hicolor/scalable/apps" ] || fail "the uninstall removed directories"
 
-echo "installed: $(echo "$actual" | wc -l) files under the prefix, all checked, then uninstalled"
+# Staged (DESTDIR): the install lands under the stage, and the uninstall
+# takes it from there, leaving the same paths outside the stage alone.
+rm -rf "$prefix"
+mkdir -p "$prefix/bin"
+echo "not the stage's" >"$prefix/bin/vellarno"
+log=$(DESTDIR=$stage/dest "${CMAKE:-cmake}" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -P "$stage/cmake_install.cmake" 2>&1) || fail "the staged install failed:"$'\n'"$log"
+[ -x "$stage/dest$prefix/bin/vellarno" ] || fail "the staged install put nothing under DESTDIR"
+log=$(DESTDIR=$stage/dest uninstall) || fail "the staged uninstall failed:"$'\n'"$log"
+staged=$(cd "$stage/dest" && find . ! -type d)
+[ -z "$staged" ] || fail "after the staged uninstall, the stage holds:"$'\n'"$staged"
+[ "$(cat "$prefix/bin/vellarno")" = "not the stage's" ] ||
+    fail "the staged uninstall removed a file outside the stage"
+
+[ "$(manifests)" = "$manifests_before" ] ||
+    fail "the build tree's install manifests changed:"$'\n'"$manifests_before"$'\n'"now:"$'\n'"$(manifests)"
+echo "installed: $(echo "$actual" | wc -l) files under the prefix, all checked, then uninstalled, staged too"
