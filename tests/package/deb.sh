@@ -77,7 +77,9 @@ first=$(zcat "$scratch/root/usr/share/doc/vellarno/changelog.gz" | awk 'NR == 1'
     fail "changelog does not start with version $version"
 
 # lintian: errors and warnings fail the test; whatever else it says is shown.
-lint=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) && rc=0 || rc=$?
+# It leaves a cache of its own in TMPDIR: give it one that goes with WORK.
+mkdir "$WORK/lintian-tmp"
+lint=$(TMPDIR=$WORK/lintian-tmp lintian --fail-on error,warning --display-info "$deb" 2>&1) && rc=0 || rc=$?
 echo "lintian:"
 echo "${lint:-(nothing)}"
 [ "$rc" -eq 0 ] || fail "lintian reports errors or warnings (status $rc)"

@@ -7,7 +7,6 @@ build=$1
 source "$(dirname "$0")/common.sh"
 
 scratch=$WORK
-install_step "$build" "$scratch"
 
 while read -r tool package; do
     bin=$scratch/bin-$tool out=$scratch/out-$tool
@@ -16,7 +15,7 @@ while read -r tool package; do
         name=${f##*/}
         [ "$name" = "$tool" ] || [ -e "$bin/$name" ] || ln -s "$f" "$bin/$name"
     done
-    log=$(cd "$out" && PATH=$bin "${CPACK:-cpack}" --config "$scratch/CPackConfig.cmake" \
+    log=$(cd "$out" && PATH=$bin "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" \
         -G DEB -B "$out" 2>&1) && fail "cpack made a package without $tool:"$'\n'"$log"
     # CMake wraps its messages: compare with the whitespace folded.
     [[ $(tr -s '[:space:]' ' ' <<<"$log") == *"needs $tool: install the Debian package $package."* ]] ||

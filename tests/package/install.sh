@@ -1,26 +1,18 @@
 #!/bin/bash
-# package.install - the build's install step into a staging prefix under
-# umask 000, then check each file that lands there: exactly the expected
-# set, with the right modes, directories 0755 whatever the umask; the
-# binary runs; the desktop entry validates; the manual page renders and
-# says what a user needs to know; the uninstall step takes it all away
-# again, from a stage (DESTDIR) too, and nothing else. The build tree's
-# own install manifest is never written.
+# package.install TREE VERSION - cmake --install of the package tests' own
+# tree (tree.sh) into a staging prefix under umask 000, then check each
+# file that lands there: exactly the expected set, with the right modes,
+# directories 0755 whatever the umask; the binary runs; the desktop entry
+# validates; the manual page renders and says what a user needs to know;
+# the uninstall target takes it all away again, from a stage (DESTDIR)
+# too, and nothing else.
 build=$1 version=$2
 source "$(dirname "$0")/common.sh"
 
-# The user's record of a real install, which must stay as it is.
-manifests() {
-    (cd "$build" && find . -maxdepth 1 -name 'install_manifest*.txt' -printf '%p %s %T@\n' | sort)
-}
-manifests_before=$(manifests)
-
 stage=$WORK
-install_step "$build" "$stage"
 prefix=$stage/prefix
-log=$(umask 000 && "${CMAKE:-cmake}" -DCMAKE_INSTALL_PREFIX="$prefix" -P "$stage/cmake_install.cmake" 2>&1) ||
-    fail "the install failed:"$'\n'"$log"
-[ -s "$stage/install_manifest.txt" ] || fail "the install step wrote no manifest of its own"
+log=$(umask 000 && "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" 2>&1) ||
+    fail "cmake --install failed:"$'\n'"$log"
 
 # Exactly these files, nothing else, with these modes.
 icon_sizes=(16 24 32 48 64 128 256)
@@ -114,12 +106,11 @@ status=$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' <<<"$text")
 grep -qE '^ *0 +The demo ran' <<<"$status" || fail "EXIT STATUS does not give 0 for a normal end:"$'\n'"$status"
 grep -qE '^ *1 +Start-up failed' <<<"$status" || fail "EXIT STATUS does not give 1 for a failed start:"$'\n'"$status"
 
-# The uninstall step removes exactly what the install listed in its
+# The uninstall target removes exactly what the install listed in its
 # manifest: a file of someone else's beside them stays, and so do the
 # directories, which other programs may share.
 uninstall() {
-    "${CMAKE:-cmake}" -DMANIFEST="$stage/install_manifest.txt" \
-        -P "$(dirname "$0")/../../packaging/uninstall.cmake" 2>&1
+    "${CMAKE:-cmake}" --build "$build" --target uninstall 2>&1
 }
 touch "$prefix/share/applications/other.desktop"
 log=$(uninstall) || fail "the uninstall failed:"$'\n'"$log"
@@ -133,15 +124,12 @@ left=$(cd "$prefix" && find . ! -type d -printf '%P\n')
 rm -rf "$prefix"
 mkdir -p "$prefix/bin"
 echo "not the stage's" >"$prefix/bin/vellarno"
-log=$(DESTDIR=$stage/dest "${CMAKE:-cmake}" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -P "$stage/cmake_install.cmake" 2>&1) || fail "the staged install failed:"$'\n'"$log"
+log=$(DESTDIR=$stage/dest "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" 2>&1) ||
+    fail "the staged install failed:"$'\n'"$log"
 [ -x "$stage/dest$prefix/bin/vellarno" ] || fail "the staged install put nothing under DESTDIR"
 log=$(DESTDIR=$stage/dest uninstall) || fail "the staged uninstall failed:"$'\n'"$log"
 staged=$(cd "$stage/dest" && find . ! -type d)
 [ -z "$staged" ] || fail "after the staged uninstall, the stage holds:"$'\n'"$staged"
 [ "$(cat "$prefix/bin/vellarno")" = "not the stage's" ] ||
     fail "the staged uninstall removed a file outside the stage"
-
-[ "$(manifests)" = "$manifests_before" ] ||
-    fail "the build tree's install manifests changed:"$'\n'"$manifests_before"$'\n'"now:"$'\n'"$(manifests)"
 echo "installed: $(echo "$actual" | wc -l) files under the prefix, all checked, then uninstalled, staged too"
