@@ -17,6 +17,7 @@ endif()
 
 # Watches the program's SDL calls; can make SDL_LockSurface fail.
 add_library(sdl_probe MODULE ${rel_dir}/sdl_probe.cpp)
+target_include_directories(sdl_probe PRIVATE ${CMAKE_CURRENT_LIST_DIR}/lib)
 target_link_libraries(sdl_probe PRIVATE SDL::SDL ${CMAKE_DL_LIBS})
 target_compile_options(sdl_probe PRIVATE -Wall -Wextra)
 
