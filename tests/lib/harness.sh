@@ -45,7 +45,6 @@
 #   end_by key|close|ignored  ends it that way (see below), status 0
 
 set -euo pipefail
-shopt -s inherit_errexit
 
 HARNESS_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
