@@ -1,8 +1,9 @@
 # The Windows build under wine: vellarno.exe, the zip and the installer, run
-# in private Xvfb servers and looked at from outside with the Linux window
-# tests' helpers. Each test has its own X server, wine prefix and copy of
-# the program, so they run in parallel; two fixtures serve them all: wine's
-# first start (a prefix to copy) and the X probe.
+# in private Xvfb servers and looked at from outside through the same
+# harness as the X11 tests (tests/lib), with wine as its launcher. Each test
+# has its own X server, wine prefix and copy of the program, so they run in
+# parallel; two fixtures serve them all: wine's first start (a prefix to
+# copy, removed once they are done) and the X probe.
 find_file(VELLARNO_XFIXES_HEADER X11/extensions/Xfixes.h
   PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 vellarno_tests_need(wine
