@@ -26,7 +26,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 function sizes() {
   const rows = [];
   for (const ext of ['html', 'js', 'wasm']) {
-    const data = fs.readFileSync(path.join(BUILD, `vellarno.${ext}`));
+    const data = fs.readFileSync(path.join(BUILD, 'page', `vellarno.${ext}`));
     rows.push([`vellarno.${ext}`, data.length, zlib.gzipSync(data, { level: 9 }).length]);
   }
   rows.push(['total', rows.reduce((s, r) => s + r[1], 0), rows.reduce((s, r) => s + r[2], 0)]);
@@ -98,7 +98,9 @@ async function cpuSideBySide(server) {
     const browser = await web.launch();
     const page = await browser.newPage();
     await page.setViewport({ width: 1024, height: 800 });
-    await page.goto(server.url.replace('vellarno.html', `${name}.html`), { waitUntil: 'load', timeout: 30000 });
+    // The demo's page is in page/ of the build directory, the floor's beside it.
+    const url = server.url.replace('vellarno.html', name === 'vellarno' ? 'page/vellarno.html' : `${name}.html`);
+    await page.goto(url, { waitUntil: 'load', timeout: 30000 });
     runs.push({ name, browser, page });
   }
   await new Promise((resolve) => setTimeout(resolve, 3000)); // past start-up
@@ -131,7 +133,7 @@ async function cpuSideBySide(server) {
       console.log(`  ${name.padEnd(20)} ${String(raw).padStart(8)} ${String(gz).padStart(10)}`);
 
     const browser = await web.launch();
-    const times = await loadTimes(browser, server.url);
+    const times = await loadTimes(browser, server.url.replace('vellarno.html', 'page/vellarno.html'));
     await browser.close();
     console.log(`Load to first frame (ms)   median ${median(times).toFixed(0)} of ${times.map((t) => t.toFixed(0)).join(', ')}`);
 

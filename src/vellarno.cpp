@@ -34,6 +34,38 @@ static bool shown_anywhere(void)
 
 /*
 ==================
+draws_true_colour
+
+Whether the renderer can draw on a screen of this pixel format: pixels of 2
+or 4 bytes, no palette, and each of red, green and blue a channel that
+SDL_MapRGB fills from an 8-bit component by keeping its top 8 - loss bits
+at the channel's shift. A desktop whose channels are wider than 8 bits
+(10 bits each at depth 30) has a negative loss, which SDL 1.2 stores as a
+large unsigned one; SDL_MapRGB then maps every colour to black.
+==================
+*/
+static bool draws_true_colour(const SDL_PixelFormat *f)
+{
+    if ((f->BytesPerPixel != 2 && f->BytesPerPixel != 4) || f->palette)
+        return false;
+    const Uint32 pixel_bits = f->BytesPerPixel == 4 ? 0xffffffffu : 0xffffu;
+    const Uint32 masks[3] = {f->Rmask, f->Gmask, f->Bmask};
+    const Uint8 losses[3] = {f->Rloss, f->Gloss, f->Bloss};
+    const Uint8 shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
+    Uint32 used = 0;
+    for (int i = 0; i < 3; i++) {
+        if (losses[i] > 7 || shifts[i] > 31 - (7 - losses[i]))
+            return false;
+        const Uint32 mask = (0xffu >> losses[i]) << shifts[i];
+        if (masks[i] != mask || (mask & ~pixel_bits) || (mask & used))
+            return false;
+        used |= mask;
+    }
+    return true;
+}
+
+/*
+==================
 SDL_main
 
 Where SDL supplies entry glue it calls this; elsewhere main below does.
@@ -61,7 +93,9 @@ extern "C" int SDL_main(int argc, char **argv)
 
     v = SDL_GetVideoInfo();
     K = v->vfmt->BytesPerPixel;
-    if (K != 2 && K != 4) { // the renderer stores 16- or 32-bit pixels only
+    // The renderer stores 16- or 32-bit pixels of 8-bit colours mapped by
+    // SDL; a desktop it cannot draw on correctly is refused, not shown black.
+    if (!draws_true_colour(v->vfmt)) {
         SDL_Quit();
         puts("Bad pixel format");
         return 1;

@@ -1,5 +1,6 @@
 # The page in headless Chromium, driven by puppeteer-core from node on the
-# host: served by `python3 -m http.server` from the build directory, looked
+# host: served by `python3 -m http.server` from page/ of the build directory
+# (as the README tells visitors), looked
 # at, timed and pressed. Each test runs its own server and browser, so they
 # run in parallel. tools/web installs puppeteer-core, as pinned by
 # tests/web/package-lock.json, into npm/ of the build directory.
@@ -9,8 +10,8 @@ if(EXISTS ${web_node_modules}/puppeteer-core/package.json)
   set(VELLARNO_WEB_PUPPETEER_CORE ON)
 endif()
 vellarno_tests_need(web
-  PACKAGES nodejs npm chromium python3 "(and puppeteer-core from npm)"
-  PROGRAMS node chromium python3
+  PACKAGES nodejs npm chromium python3 xvfb "(and puppeteer-core from npm)"
+  PROGRAMS node chromium python3 Xvfb
   FOUND VELLARNO_WEB_PUPPETEER_CORE)
 if(NOT web_TESTS)
   return()
@@ -21,5 +22,15 @@ foreach(name look rate input freeze)
     COMMAND ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/${name}.test.js)
   set_tests_properties(web.${name} PROPERTIES
     TIMEOUT 120
-    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR};VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
+    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
+endforeach()
+
+# A page left in the background, in a headed Chromium on a private Xvfb:
+# hidden behind another tab, and hidden then frozen. Each waits 20 s.
+foreach(how hidden frozen)
+  add_test(NAME web.away.${how}
+    COMMAND ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/away.test.js ${how})
+  set_tests_properties(web.away.${how} PROPERTIES
+    TIMEOUT 120
+    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
 endforeach()

@@ -48,7 +48,8 @@ WINDOWS_PACKAGES=(
 )
 
 # What the browser build and its tests need: Emscripten (with its own SDL
-# 1.2), Chromium for the tests and python3 to serve the page. tools/web adds
+# 1.2), Chromium for the tests (some of them headed, on Xvfb) and python3 to
+# serve the page. tools/web adds
 # Debian's nodejs and npm where no node or npm is present: Debian's npm
 # conflicts with other builds of node.
-WEB_PACKAGES=(cmake make emscripten chromium python3)
+WEB_PACKAGES=(cmake make emscripten chromium python3 xvfb)

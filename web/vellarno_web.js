@@ -12,14 +12,82 @@ var LibraryVellarnoWeb = {
   // that cost much for nothing here: reading the canvas back into memory on
   // every lock (every pixel is redrawn anyway), and a pass forcing every
   // pixel opaque (SDL_MapRGB already sets the alpha byte of every colour).
-  $VellarnoWeb__deps: ['$SDL'],
+  //
+  // The page's own time also lives here. A browser slows the timers of a
+  // hidden page to about one a second (later one a minute) and freezes
+  // pages it puts away; a frame loop that kept its deadlines through that
+  // would, on the page's return, replay every frame it missed. So the tick
+  // count stands still while the page is away (hidden or frozen), as a
+  // desktop's does while the machine sleeps, and the program's waits are
+  // held until the page is back: the loop goes on from where it was, and
+  // while away it is given no turn at all.
+  $VellarnoWeb__deps: ['$SDL', '$safeSetTimeout', '$runtimeKeepalivePush', '$runtimeKeepalivePop'],
   $VellarnoWeb__postset:
     'SDL.defaults.discardOnLock = true;\n' +
-    'SDL.defaults.opaqueFrontBuffer = false;\n',
+    'SDL.defaults.opaqueFrontBuffer = false;\n' +
+    'VellarnoWeb.watchPage();\n',
   $VellarnoWeb: {
-    videoInfo: 0, // the SDL_VideoInfo handed out, made on the first call
-    slept: true,  // whether SDL_Delay ran since the last clear of the screen
-    flips: 0      // frames shown so far
+    videoInfo: 0,   // the SDL_VideoInfo handed out, made on the first call
+    slept: true,    // whether SDL_Delay ran since the last clear of the screen
+    flips: 0,       // frames shown so far
+    frozen: false,  // between the page's freeze and resume events
+    awaySince: -1,  // the page's clock when it went away, or -1 while it is back
+    awayMs: 0,      // the time it spent away before that
+    held: [],       // waits that came due, or were begun, while the page was away
+
+    // Follows the page's visibility and its freezing (the events come
+    // before the page stops and after it goes on again).
+    watchPage: function() {
+      var update = function(event) {
+        if (event.type == 'freeze') VellarnoWeb.frozen = true;
+        else if (event.type == 'resume') VellarnoWeb.frozen = false;
+        var away = VellarnoWeb.frozen || document.visibilityState == 'hidden';
+        if (away && VellarnoWeb.awaySince < 0) {
+          VellarnoWeb.awaySince = performance.now();
+        } else if (!away && VellarnoWeb.awaySince >= 0) {
+          VellarnoWeb.awayMs += performance.now() - VellarnoWeb.awaySince;
+          VellarnoWeb.awaySince = -1;
+          var held = VellarnoWeb.held;
+          VellarnoWeb.held = [];
+          held.forEach(function(check) {
+            runtimeKeepalivePop();
+            safeSetTimeout(check, 0);
+          });
+        }
+      };
+      ['visibilitychange', 'freeze', 'resume'].forEach(function(type) {
+        document.addEventListener(type, update);
+      });
+      update({ type: 'start' }); // a page opened in the background starts away
+    },
+
+    // Milliseconds of the page's time: its monotonic clock, less the time
+    // it spent away, standing still while it is away. (Date.now(), which
+    // Emscripten's SDL_GetTicks reads, follows changes of the wall clock:
+    // a clock set back would stall the frame loop for as long.)
+    now: function() {
+      var clock = VellarnoWeb.awaySince >= 0 ? VellarnoWeb.awaySince : performance.now();
+      return clock - VellarnoWeb.awayMs;
+    },
+
+    // Calls wake once ms of the page's time have passed, on a timer (so the
+    // browser has its turn first, also for 0 ms) and never while the page
+    // is away: a wait that comes due then is held until the page is back,
+    // and goes on for what was left of it.
+    wait: function(ms, wake) {
+      var until = VellarnoWeb.now() + ms;
+      var check = function() {
+        if (VellarnoWeb.awaySince >= 0) {
+          runtimeKeepalivePush(); // a held wait keeps the program alive
+          VellarnoWeb.held.push(check);
+          return;
+        }
+        var left = until - VellarnoWeb.now();
+        if (left > 0) safeSetTimeout(check, left);
+        else wake();
+      };
+      safeSetTimeout(check, Math.max(0, ms));
+    }
   },
 
   // Emscripten's leaves the desktop's pixel format null. The canvas has one
@@ -39,6 +107,10 @@ var LibraryVellarnoWeb = {
     {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Gmask, '0x0000ff00', 'i32') }}};
     {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Bmask, '0x00ff0000', 'i32') }}};
     {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Amask, '0xff000000', 'i32') }}};
+    // Each channel 8 bits, none lost, at these shifts (the losses stay 0).
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Gshift, '8', 'i8') }}};
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Bshift, '16', 'i8') }}};
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Ashift, '24', 'i8') }}};
     // vfmt is the pointer just before current_w (after the capability bits
     // and video_mem); the struct description names only current_w and _h.
     {{{ makeSetValue('info', C_STRUCTS.SDL_VideoInfo.current_w + ' - 4', 'format', 'i32') }}};
@@ -60,12 +132,13 @@ var LibraryVellarnoWeb = {
   // listed in ASYNCIFY_IMPORTS). The frames and their schedule are the
   // program's; only the waiting is added. Emscripten's safeSetTimeout
   // resumes the program the way its other callbacks do, so an exit during
-  // the catch-up ends the run cleanly.
-  SDL_FillRect__deps: ['$VellarnoWeb', '$SDL', '$safeSetTimeout'],
+  // the catch-up ends the run cleanly. While the page is away the wait is
+  // held, as every wait is (VellarnoWeb.wait).
+  SDL_FillRect__deps: ['$VellarnoWeb', '$SDL'],
   SDL_FillRect__sig: 'iiii',
   SDL_FillRect: function(surf, rect, color) {
     if (!VellarnoWeb.slept) {
-      Asyncify.handleSleep(function(wakeUp) { safeSetTimeout(wakeUp, 0); });
+      Asyncify.handleSleep(function(wakeUp) { VellarnoWeb.wait(0, wakeUp); });
       // Unwinding now: this call runs again, and fills, when it resumes.
       if (Asyncify.state === Asyncify.State.Unwinding) return 0;
     }
@@ -92,11 +165,13 @@ var LibraryVellarnoWeb = {
     return 0;
   },
 
-  SDL_Delay__deps: ['$VellarnoWeb', 'emscripten_sleep'],
+  // Sleeps ms of the page's time on a browser timer (it is listed in
+  // ASYNCIFY_IMPORTS), held while the page is away.
+  SDL_Delay__deps: ['$VellarnoWeb'],
   SDL_Delay__sig: 'vi',
   SDL_Delay: function(ms) {
     VellarnoWeb.slept = true;
-    _emscripten_sleep(ms);
+    Asyncify.handleSleep(function(wakeUp) { VellarnoWeb.wait(ms, wakeUp); });
   },
 
   // The frame reached the canvas when the surface was unlocked; a flip only
@@ -123,13 +198,12 @@ var LibraryVellarnoWeb = {
     return shown;
   },
 
-  // The tick count from the page's monotonic clock, as SDL's desktop timer
-  // is: Date.now(), which Emscripten's reads, follows changes of the wall
-  // clock, and a clock set back would stall the frame loop for as long.
-  // Wraps after 2^32 ms like SDL's.
+  // The tick count: the page's time (VellarnoWeb.now), which stands still
+  // while the page is away. Wraps after 2^32 ms like SDL's.
+  SDL_GetTicks__deps: ['$VellarnoWeb'],
   SDL_GetTicks__sig: 'i',
   SDL_GetTicks: function() {
-    return Math.floor(performance.now()) | 0;
+    return Math.floor(VellarnoWeb.now()) | 0;
   },
 
   // Nothing to close: the canvas is the page's and keeps the last frame.

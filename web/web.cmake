@@ -24,8 +24,9 @@ set_source_files_properties(${web_root}/src/vellarno.cpp ${web_root}/bench/floor
 
 # vellarno_web_page(TARGET): links TARGET as a page of its own, with the
 # entry, the SDL helpers Emscripten lacks, the shim and the page around it.
-#   ASYNCIFY        lets SDL_Delay (and the shim's yield) sleep on a
-#                   browser timer instead of blocking the page
+#   ASYNCIFY        lets SDL_Delay and the shim's yield (both in
+#                   vellarno_web.js) sleep on a browser timer instead of
+#                   blocking the page
 #   EXIT_RUNTIME    runs the atexit handlers and tells the page of the end
 #   MINIFY_HTML=0   this Emscripten's HTML minifier fails on the page
 function(vellarno_web_page target)
@@ -33,7 +34,7 @@ function(vellarno_web_page target)
   target_link_options(${target} PRIVATE
     -sUSE_SDL=1
     -sASYNCIFY
-    -sASYNCIFY_IMPORTS=SDL_FillRect
+    -sASYNCIFY_IMPORTS=SDL_FillRect,SDL_Delay
     -sEXIT_RUNTIME=1
     -sENVIRONMENT=web
     -sMINIFY_HTML=0
@@ -47,9 +48,15 @@ function(vellarno_web_page target)
     env NODE_PATH=/usr/share/nodejs)
 endfunction()
 
-# The program's target is made after this file is read: set it up once the
-# top-level file is done.
-cmake_language(DEFER CALL vellarno_web_page vellarno)
+# The program's page goes into page/ of the build directory, a folder of
+# its own (vellarno.html, .js and .wasm and nothing else), so that a web
+# server can serve it without the rest of the build. Its target is made
+# after this file is read: it is set up once the top-level file is done.
+function(vellarno_web_program)
+  vellarno_web_page(vellarno)
+  set_property(TARGET vellarno PROPERTY RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
+endfunction()
+cmake_language(DEFER CALL vellarno_web_program)
 
 # The benchmark's floor, bench/floor.cpp, as a page of its own: the same
 # screen, schedule and events, each frame only cleared and flipped.

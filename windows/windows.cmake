@@ -7,7 +7,9 @@
 #   cpack --config <build>/CPackConfig.cmake    (or the "package" target)
 #       vellarno-<version>-win64.zip: that folder, zipped
 #       vellarno-<version>-win64.exe: an NSIS installer of the same files
-#       into Program Files, with Start-menu entries and an uninstaller
+#       for the user who runs it, with no administrator rights, into
+#       %LOCALAPPDATA%\Programs\Vellarno, with the user's own Start-menu
+#       entries and uninstall registration (windows/nsis/NSIS.template.in)
 #
 # SDL comes from the prefix in CMAKE_PREFIX_PATH that tools/windows builds
 # from Debian's libsdl1.2 source package: bin/SDL.dll, and in
@@ -61,9 +63,13 @@ set(CPACK_RESOURCE_FILE_LICENSE ${_win_bin}/LICENSE.txt)
 
 # A 64-bit installer: Debian's NSIS makes 32-bit ones unless told, and those
 # need 32-bit Windows support, which a 64-bit system may lack (wine64 alone
-# does). Its default folder is then the 64-bit Program Files.
+# does).
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+# The installer's script is the one in windows/nsis: CPack's own asks for
+# administrator rights and installs into Program Files, where an ordinary
+# user cannot write, so SDL could not make stdout.txt beside the program
+# and a start-up message would be lost.
+list(APPEND CMAKE_MODULE_PATH ${_win_src}/nsis)
 set(CPACK_NSIS_PACKAGE_NAME Vellarno)
 set(CPACK_NSIS_DISPLAY_NAME Vellarno)
 set(CPACK_NSIS_INSTALLED_ICON_NAME vellarno.exe)
@@ -73,13 +79,9 @@ set(CPACK_NSIS_CREATE_ICONS_EXTRA [[
   CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Vellarno.lnk" "$INSTDIR\vellarno.exe"
   CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Vellarno (full screen).lnk" "$INSTDIR\vellarno.exe" "full"
 ]])
-# The uninstaller runs this after it has removed the program's registry
-# key, which lives under one of the vendor's: that one goes too when
-# nothing else of the vendor's is left in it.
-set(CPACK_NSIS_DELETE_ICONS_EXTRA "
-  Delete \"$SMPROGRAMS\\$MUI_TEMP\\Vellarno.lnk\"
-  Delete \"$SMPROGRAMS\\$MUI_TEMP\\Vellarno (full screen).lnk\"
-  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"
-")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA [[
+  Delete "$SMPROGRAMS\$STARTMENU_FOLDER\Vellarno.lnk"
+  Delete "$SMPROGRAMS\$STARTMENU_FOLDER\Vellarno (full screen).lnk"
+]])
 
 include(CPack)

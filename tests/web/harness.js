@@ -3,7 +3,8 @@
 // through puppeteer-core, bounded waits that say what they waited for, the
 // page's console watched for errors, and the colours the renderer can make.
 //
-// ctest sets VELLARNO_PAGE_DIR (the build directory holding vellarno.html),
+// ctest sets VELLARNO_PAGE_DIR (the folder holding vellarno.html, .js and
+// .wasm: page/ of the build directory),
 // VELLARNO_CHROMIUM and NODE_PATH (where puppeteer-core is installed).
 'use strict';
 
@@ -251,12 +252,65 @@ function checkPicture(assert, picture) {
   return lit;
 }
 
+// ---- a headed browser, as a user has it ----------------------------------
+
+// Starts a private Xvfb on a display it picks itself (-noreset: the server
+// stays up between its clients). Resolves with its DISPLAY and close().
+async function startXvfb() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-noreset', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  let said = '', display = '';
+  xvfb.stderr.on('data', (chunk) => { said += chunk; });
+  xvfb.stdio[3].on('data', (chunk) => { display += chunk; });
+  const exited = new Promise((resolve) => xvfb.once('exit', resolve));
+  const number = await within('Xvfb to name its display', 10000, Promise.race([
+    waitUntil('Xvfb\'s display number', 10000, () => /^\d+\n/.test(display) && display.trim()),
+    exited.then((code) => { throw new Error(`Xvfb exited with ${code}: ${said}`); }),
+  ]));
+  return {
+    display: `:${number}`,
+    async close() {
+      if (xvfb.exitCode === null && xvfb.signalCode === null) {
+        xvfb.kill('SIGTERM');
+        await within('Xvfb to stop', 5000, exited);
+      }
+    },
+  };
+}
+
+// The switches of puppeteer's defaults that keep a hidden page's timers
+// and rendering going at full speed; a user's browser has none of them.
+const KEEPS_BACKGROUND_RUNNING = [
+  '--disable-background-timer-throttling',
+  '--disable-backgrounding-occluded-windows',
+  '--disable-renderer-backgrounding',
+];
+
+// Chromium with a window, on a private Xvfb, without those switches: a tab
+// behind another is hidden and its timers are throttled as in a user's
+// browser. Resolves with the browser and the X server, to close both.
+async function launchHeaded() {
+  const xvfb = await startXvfb();
+  const args = ['--window-size=1024,800'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  try {
+    const browser = await puppeteer.launch({
+      executablePath: CHROMIUM, headless: false, args, ignoreDefaultArgs: KEEPS_BACKGROUND_RUNNING,
+      env: { ...process.env, DISPLAY: xvfb.display }, timeout: 30000, protocolTimeout: 30000,
+    });
+    return { browser, xvfb };
+  } catch (error) {
+    await xvfb.close();
+    throw error;
+  }
+}
+
 async function closeAll(...things) {
   for (const thing of things) if (thing) await within('closing the browser and the server', 15000, thing.close());
 }
 
 module.exports = {
   WIDTH, HEIGHT, FRAME_MS, PAGE_DIR,
-  waitUntil, within, serve, launch, openPage, flips, waitFrames, exitStatus, waitExit, recordFrames, waitOnSchedule, lateness,
+  waitUntil, within, serve, launch, launchHeaded, KEEPS_BACKGROUND_RUNNING, openPage, flips, waitFrames, exitStatus, waitExit, recordFrames, waitOnSchedule, lateness,
   rendererColours, readCanvas, checkPicture, closeAll,
 };

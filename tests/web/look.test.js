@@ -1,6 +1,7 @@
 // look.test.js - what a visitor sees: the 800 x 600 canvas on black with
 // the title and how to end it, trails in the renderer's colours on a screen
-// cleared every frame, motion, the hidden cursor, and a quiet console.
+// cleared every frame, motion, the hidden cursor, a quiet console, and the
+// folder served, which holds the page alone.
 'use strict';
 
 const { test, before, after } = require('node:test');
@@ -17,6 +18,14 @@ before(async () => {
 
 after(async () => {
   await web.closeAll(browser, server);
+});
+
+test('the folder served is the page\'s own: its three files and nothing else', async () => {
+  // What a visitor who asks for the folder gets: the server's listing of it.
+  const response = await fetch(new URL('./', server.url));
+  const listing = await response.text();
+  const served = [...listing.matchAll(/href="([^"]*)"/g)].map((match) => match[1]).sort();
+  assert.deepEqual(served, ['vellarno.html', 'vellarno.js', 'vellarno.wasm']);
 });
 
 test('the page: title, an 800 x 600 canvas on black, how to end it', async () => {

@@ -1,10 +1,14 @@
 #!/bin/bash
 # installer.sh PROGRAM XPROBE INSTALLER - the installer's round
-# trip, silent (/S) as an administrator deploys it: it puts the program
-# with SDL.dll, README.txt and SDL's licence texts into Program Files, two
-# Start-menu entries (the window, and the full screen through an argument)
-# and an uninstaller registered with Windows. The installed program passes
-# the window checks. The uninstaller that Windows' registry names then
+# trip, silent (/S): an installer for the user who runs it, whose manifest
+# asks for no administrator rights (asInvoker). It puts the program with
+# SDL.dll, README.txt and SDL's licence texts into the user's programs
+# folder (%LOCALAPPDATA%\Programs\Vellarno), two Start-menu entries of the
+# user's (the window, and the full screen through an argument) and an
+# uninstaller registered for the user (HKCU), and nothing outside the
+# user's profile. The installed program passes the window checks, and a
+# start-up failure leaves its line in stdout.txt in the installed folder.
+# The uninstaller that the registry names then
 # leaves nothing behind: every file and registry key is as before the
 # install, but for the temporary copy of itself that an NSIS uninstaller
 # runs from, which it leaves for Windows to delete at its next start.
@@ -13,6 +17,9 @@ installer=$1
 
 start_x 24 1024x768
 [ -s "$installer" ] || fail "no $installer (tools/windows makes it)"
+manifest=$(strings -a "$installer")
+[[ $manifest == *'<requestedExecutionLevel level="asInvoker"'* ]] ||
+    fail "the installer's manifest does not ask for asInvoker: $(grep -o 'requestedExecutionLevel[^>]*' <<<"$manifest")"
 wine_prefix
 
 # files: every path in the prefix, one a line
@@ -31,8 +38,19 @@ run_wine 60 "the installer" "$installer" /S
 # wine writes its registry to disk once its processes have ended.
 wait_wine 30 "after the install"
 
-APP="$WINEPREFIX/drive_c/Program Files/Vellarno"
-[ -d "$APP" ] || fail "nothing in Program Files: $(ls "$WINEPREFIX/drive_c/Program Files")"
+# The user's profile, as wine names it after the Unix user.
+user=$(id -un)
+profile="$WINEPREFIX/drive_c/users/$user"
+[ -d "$profile" ] || fail "no profile for $user in the prefix: $(ls "$WINEPREFIX/drive_c/users")"
+APP="$profile/AppData/Local/Programs/Vellarno"
+WIN_APP='C:\users\'$user'\AppData\Local\Programs\Vellarno'
+[ -d "$APP" ] || fail "nothing in the user's programs folder"
+# Nothing outside the user's profile: no file in Program Files or for all
+# users, no key of the machine's.
+outside=$(files | LC_ALL=C comm -13 "$WORK/files.before" - | grep -v "^\./drive_c/users/$user/" || true)
+[ -z "$outside" ] || fail "installed outside the user's profile: $outside"
+machine=$(grep -ih vellarno "$WINEPREFIX/system.reg" || true)
+[ -z "$machine" ] || fail "the machine's registry names the program: $machine"
 installed=$(LC_ALL=C ls "$APP")
 expected=$(printf '%s\n' COPYING-SDL.txt COPYRIGHT-SDL.txt README-SDL.txt README.txt SDL.dll \
     Uninstall.exe vellarno.exe)
@@ -40,39 +58,53 @@ expected=$(printf '%s\n' COPYING-SDL.txt COPYRIGHT-SDL.txt README-SDL.txt README
 cmp -s "$BUILT" "$APP/vellarno.exe" ||
     fail "the installed vellarno.exe is not the one built (run tools/windows after building, or cpack)"
 
-# The entries, for all users as an administrator installs: each a link to
-# the installed program, started in its folder; only the full-screen one
-# passes an argument.
-menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vellarno"
+# The entries, the user's own: each a link to the installed program,
+# started in its folder; only the full-screen one passes an argument.
+menu="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vellarno"
 entries=$(LC_ALL=C ls "$menu" 2>/dev/null)
 [ "$entries" = "$(printf '%s\n' Uninstall.lnk 'Vellarno (full screen).lnk' Vellarno.lnk)" ] ||
     fail "Start-menu entries: ${entries:-none}"
+shopt -s extglob
 link_says() { # LINK STRING: the link holds STRING, as an ANSI or a UTF-16 string
     local text
     text=$(strings -a "$menu/$1"; strings -a -e l "$menu/$1") || fail "cannot read $1"
-    [[ $'\n'$text$'\n' == *$'\n'"$2"$'\n'* ]]
+    # A link's UTF-16 strings come after their length, which strings reads
+    # as a character of the string when it is printable (46 is ".").
+    [[ $'\n'$text$'\n' == *$'\n'?(?)"$2"$'\n'* ]]
 }
 for link in Vellarno.lnk 'Vellarno (full screen).lnk'; do
-    link_says "$link" 'C:\Program Files\Vellarno\vellarno.exe' || fail "$link does not start the program"
-    link_says "$link" 'C:\Program Files\Vellarno' || fail "$link does not start in the program's folder"
+    link_says "$link" "$WIN_APP\vellarno.exe" || fail "$link does not start the program"
+    link_says "$link" "$WIN_APP" || fail "$link does not start in the program's folder"
 done
 link_says 'Vellarno (full screen).lnk' full || fail "the full-screen entry passes no argument"
 ! link_says Vellarno.lnk full || fail "the window entry passes an argument"
-link_says Uninstall.lnk 'C:\Program Files\Vellarno\Uninstall.exe' ||
+link_says Uninstall.lnk "$WIN_APP\Uninstall.exe" ||
     fail "the Uninstall entry does not start the uninstaller"
 
-# What Windows runs to uninstall it (Settings, Apps): the registered command.
+# What Windows runs to uninstall it (Settings, Apps): the command
+# registered for the user.
 uninstall=$(awk '
     /^\[/ { entry = ($0 ~ /^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Vellarno\]/) }
     entry && /^"UninstallString"=/ { sub(/^"UninstallString"="/, ""); sub(/"$/, ""); print }
-    ' "$WINEPREFIX/system.reg")
+    ' "$WINEPREFIX/user.reg")
 uninstall=${uninstall//\\\"/}
 uninstall=${uninstall//\\\\/\\}
-[ "$uninstall" = 'C:\Program Files\Vellarno\Uninstall.exe' ] ||
+[ "$uninstall" = "$WIN_APP\Uninstall.exe" ] ||
     fail "the registered uninstaller is \"$uninstall\""
 
 PROG=$APP/vellarno.exe
 window_checks 24
+
+# A start-up that fails (no such video driver) from another folder: SDL's
+# entry glue makes stdout.txt beside the installed program, and the line
+# is there, with the CRLF of Windows' C runtime.
+SDL_VIDEODRIVER=nonesuch start_demo
+wait_end 1
+[ -e "$APP/stdout.txt" ] || fail "no stdout.txt in the installed folder after a failed start-up"
+printf 'SDL error.     \r\n' >"$WORK/expected"
+cmp -s "$APP/stdout.txt" "$WORK/expected" ||
+    fail "the installed folder's stdout.txt holds $(od -c "$APP/stdout.txt")"
+wait_wine 30 "after the failed start-up"
 
 run_wine 60 "the uninstaller" "$uninstall" /S
 # It hands over to its temporary copy, which goes on after it has exited.

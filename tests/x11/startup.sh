@@ -4,6 +4,8 @@
 # status is 1, no window is ever mapped and nothing is left running.
 #   driver  SDL_VIDEODRIVER names no driver: SDL_Init fails
 #   depth8  an 8-bit screen: neither 2 nor 4 bytes per pixel
+#   depth30 a 30-bit screen: 4 bytes per pixel, but 10-bit channels that
+#           8-bit colours cannot be mapped into
 #   mode    a 640 x 480 screen and an argument: no 800 x 600 full screen.
 #           The layer over SDL2 grants it, scaling, so there the demo must
 #           run full screen and end on a key instead.
@@ -15,6 +17,7 @@ args=()
 case $case in
 driver) depth=24 size=1024x768 driver=nonesuch message="SDL error.     " ;;
 depth8) depth=8 size=1024x768 message="Bad pixel format" ;;
+depth30) depth=30 size=1024x768 message="Bad pixel format" ;;
 mode) depth=24 size=640x480 args=(word) message="error!" ;;
 *) fail "unknown case $case" ;;
 esac
