@@ -210,14 +210,15 @@ WIN=
 
 start_demo() {
     [ -z "$DEMO_PID" ] || fail "start_demo: a run is going on already"
-    local preload= watch=()
-    [ -n "$PRELOAD" ] && preload=$(preload_for "$PROG" $PRELOAD)
-    [ -n "$XPROBE" ] && watch=("$XPROBE" watch "$WORK/report")
+    local run=()
+    [ -z "$XPROBE" ] || run=(env ${PROGRAM_CLASS:+XPROBE_CLASS=$PROGRAM_CLASS} "$XPROBE" watch "$WORK/report")
+    run+=(timeout -k 5 "$RUN_LIMIT" "${LAUNCHER[@]}")
+    # The preload reaches the program only, not the probe or the time limit.
+    [ -z "$PRELOAD" ] || run+=(env LD_PRELOAD="$(preload_for "$PROG" $PRELOAD)")
     rm -f "$WORK/report"
     (
         [ -z "$DEMO_CWD" ] || cd "$DEMO_CWD"
-        exec env ${preload:+LD_PRELOAD=$preload} ${PROGRAM_CLASS:+XPROBE_CLASS=$PROGRAM_CLASS} \
-            "${watch[@]}" timeout -k 5 "$RUN_LIMIT" "${LAUNCHER[@]}" "$PROG" "$@"
+        exec "${run[@]}" "$PROG" "$@"
     ) >"$WORK/stdout" 2>"$WORK/stderr" &
     DEMO_PID=$!
     if [ ${#HARNESS_DEMO_AT_EXIT[@]} -eq 0 ]; then
