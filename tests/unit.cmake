@@ -15,6 +15,7 @@ function(vellarno_unit_test name)
   add_executable(${name} ${ARG_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/unit/scripted_rand.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/unit)
   target_link_libraries(${name} PRIVATE vellarno_core GTest::gtest GTest::gtest_main)
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
   target_link_options(${name} PRIVATE -Wl,--wrap=rand)
   gtest_discover_tests(${name}
     TEST_PREFIX "unit."

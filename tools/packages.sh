@@ -27,7 +27,7 @@ DEMO_PACKAGES=(cmake make g++ libsdl1.2-dev)
 # What the tests and benchmarks need on top.
 TEST_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick x11-utils libx11-dev libxfixes-dev tmux
+    xvfb xauth xdotool imagemagick x11-utils libx11-dev libxfixes-dev tmux evilwm
     libsdl1.2-compat
     valgrind cppcheck clang-tidy
     desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream mmdebstrap
@@ -35,16 +35,17 @@ TEST_PACKAGES=(
 )
 
 # What the Windows build (tools/windows) and its tests under wine need: the
-# cross compiler, dpkg-source to unpack SDL 1.2's source package, the NSIS
-# installer maker, zip, and wine in a private X server, with the host
-# compiler and X headers for the probe the window tests use.
+# cross compiler, dpkg-source to unpack SDL 1.2's source package (and the
+# Debian archive keyring its indexes are checked with), the NSIS installer
+# maker, zip, and wine in a private X server, with the host compiler and X
+# headers for the probe the window tests use.
 WINDOWS_PACKAGES=(
     cmake make g++-mingw-w64-x86-64-win32
-    dpkg-dev xz-utils
+    dpkg-dev xz-utils debian-archive-keyring
     nsis zip unzip
     wine wine64
     gcc binutils libx11-dev libxfixes-dev
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool x11-utils imagemagick evilwm
 )
 
 # What the browser build and its tests need: Emscripten (with its own SDL

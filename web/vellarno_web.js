@@ -6,6 +6,10 @@
 // The screen in a browser is a canvas of 32-bit RGBA pixels. The program
 // writes every pixel of every frame into the locked surface memory, which
 // SDL_UnlockSurface copies to the canvas in one putImageData.
+//
+// The entries give no signatures (__sig) of their own: each replaces an
+// Emscripten function that has one, and later Emscripten releases refuse a
+// replacement whose signature differs from theirs in how it spells pointers.
 
 var LibraryVellarnoWeb = {
   // Shared state of the calls below, and two of Emscripten's SDL settings
@@ -93,7 +97,6 @@ var LibraryVellarnoWeb = {
   // Emscripten's leaves the desktop's pixel format null. The canvas has one
   // format, 32-bit RGBA, which is also what SDL_SetVideoMode makes.
   SDL_GetVideoInfo__deps: ['$VellarnoWeb', '$zeroMemory'],
-  SDL_GetVideoInfo__sig: 'i',
   SDL_GetVideoInfo: function() {
     if (VellarnoWeb.videoInfo) return VellarnoWeb.videoInfo;
     var info = _malloc({{{ C_STRUCTS.SDL_VideoInfo.__size__ }}});
@@ -108,9 +111,12 @@ var LibraryVellarnoWeb = {
     {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Bmask, '0x00ff0000', 'i32') }}};
     {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Amask, '0xff000000', 'i32') }}};
     // Each channel 8 bits, none lost, at these shifts (the losses stay 0).
-    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Gshift, '8', 'i8') }}};
-    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Bshift, '16', 'i8') }}};
-    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Ashift, '24', 'i8') }}};
+    // The shifts are the bytes Gshift, Bshift and Ashift after Amask and the
+    // four losses and Rshift; later Emscripten releases no longer describe
+    // them in their struct information, so they are placed from Amask.
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Amask + ' + 9', '8', 'i8') }}};
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Amask + ' + 10', '16', 'i8') }}};
+    {{{ makeSetValue('format', C_STRUCTS.SDL_PixelFormat.Amask + ' + 11', '24', 'i8') }}};
     // vfmt is the pointer just before current_w (after the capability bits
     // and video_mem); the struct description names only current_w and _h.
     {{{ makeSetValue('info', C_STRUCTS.SDL_VideoInfo.current_w + ' - 4', 'format', 'i32') }}};
@@ -135,7 +141,6 @@ var LibraryVellarnoWeb = {
   // the catch-up ends the run cleanly. While the page is away the wait is
   // held, as every wait is (VellarnoWeb.wait).
   SDL_FillRect__deps: ['$VellarnoWeb', '$SDL'],
-  SDL_FillRect__sig: 'iiii',
   SDL_FillRect: function(surf, rect, color) {
     if (!VellarnoWeb.slept) {
       Asyncify.handleSleep(function(wakeUp) { VellarnoWeb.wait(0, wakeUp); });
@@ -168,7 +173,6 @@ var LibraryVellarnoWeb = {
   // Sleeps ms of the page's time on a browser timer (it is listed in
   // ASYNCIFY_IMPORTS), held while the page is away.
   SDL_Delay__deps: ['$VellarnoWeb'],
-  SDL_Delay__sig: 'vi',
   SDL_Delay: function(ms) {
     VellarnoWeb.slept = true;
     Asyncify.handleSleep(function(wakeUp) { VellarnoWeb.wait(ms, wakeUp); });
@@ -178,7 +182,6 @@ var LibraryVellarnoWeb = {
   // counts it, in Module.flips. Module.onFlip, where the page sets one,
   // hears of each frame.
   SDL_Flip__deps: ['$VellarnoWeb'],
-  SDL_Flip__sig: 'ii',
   SDL_Flip: function(surf) {
     VellarnoWeb.flips++;
     Module['flips'] = VellarnoWeb.flips;
@@ -189,7 +192,6 @@ var LibraryVellarnoWeb = {
   // Emscripten's hides the cursor only by locking the pointer, in full
   // screen. Over the canvas a style does it. Returns whether the cursor was
   // shown before the call, as SDL 1.2 does.
-  SDL_ShowCursor__sig: 'ii',
   SDL_ShowCursor: function(toggle) {
     var style = Module['canvas'].style;
     var shown = style.cursor == 'none' ? 0 : 1;
@@ -201,7 +203,6 @@ var LibraryVellarnoWeb = {
   // The tick count: the page's time (VellarnoWeb.now), which stands still
   // while the page is away. Wraps after 2^32 ms like SDL's.
   SDL_GetTicks__deps: ['$VellarnoWeb'],
-  SDL_GetTicks__sig: 'i',
   SDL_GetTicks: function() {
     return Math.floor(VellarnoWeb.now()) | 0;
   },
@@ -209,7 +210,6 @@ var LibraryVellarnoWeb = {
   // Nothing to close: the canvas is the page's and keeps the last frame.
   // (Emscripten's stops audio, which the program has none of, and prints
   // that it ignores the call.)
-  SDL_Quit__sig: 'v',
   SDL_Quit: function() {}
 };
 

@@ -1,5 +1,7 @@
 # web.cmake - the browser build, included by the top-level CMakeLists.txt
-# when it is configured through emcmake.
+# once the program's targets exist, when it is configured with Emscripten's
+# toolchain file (emcmake, or the build-web preset through
+# web/toolchain-emscripten.cmake).
 #
 # The same sources make vellarno.html, vellarno.js and vellarno.wasm:
 # Emscripten's own SDL 1.2 stands in for libSDL, web/vellarno_web.js fills
@@ -11,25 +13,22 @@
 add_library(SDL::SDL INTERFACE IMPORTED)
 target_compile_options(SDL::SDL INTERFACE -sUSE_SDL=1)
 
-set(CMAKE_EXECUTABLE_SUFFIX .html)
-
 set(VELLARNO_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
-get_filename_component(web_root ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
-# The program's entry becomes SDL_main, as SDL's header renames it where SDL
-# has entry glue (and declares it extern "C"); web_main.cpp is then main.
-# The same for the benchmark's floor below.
-set_source_files_properties(${web_root}/src/vellarno.cpp ${web_root}/bench/floor.cpp
-  PROPERTIES COMPILE_DEFINITIONS main=SDL_main)
-
-# vellarno_web_page(TARGET): links TARGET as a page of its own, with the
-# entry, the SDL helpers Emscripten lacks, the shim and the page around it.
+# vellarno_web_page(TARGET SOURCE): links TARGET as a page of its own, TARGET.html
+# with its .js and .wasm, with the entry, the SDL helpers Emscripten lacks,
+# the shim and the page around it. TARGET's main is in SOURCE, compiled as
+# SDL_main, as SDL's header renames it where SDL has entry glue (and
+# declares it extern "C"); web_main.cpp is then main. Called in the folder
+# that adds TARGET, where the renaming applies.
 #   ASYNCIFY        lets SDL_Delay and the shim's yield (both in
 #                   vellarno_web.js) sleep on a browser timer instead of
 #                   blocking the page
 #   EXIT_RUNTIME    runs the atexit handlers and tells the page of the end
 #   MINIFY_HTML=0   this Emscripten's HTML minifier fails on the page
-function(vellarno_web_page target)
+function(vellarno_web_page target source)
+  set_source_files_properties(${source} PROPERTIES COMPILE_DEFINITIONS main=SDL_main)
+  set_target_properties(${target} PROPERTIES SUFFIX .html)
   target_sources(${target} PRIVATE ${VELLARNO_WEB_DIR}/web_main.cpp ${VELLARNO_WEB_DIR}/sdl_stdinc.cpp)
   target_link_options(${target} PRIVATE
     -sUSE_SDL=1
@@ -50,17 +49,6 @@ endfunction()
 
 # The program's page goes into page/ of the build directory, a folder of
 # its own (vellarno.html, .js and .wasm and nothing else), so that a web
-# server can serve it without the rest of the build. Its target is made
-# after this file is read: it is set up once the top-level file is done.
-function(vellarno_web_program)
-  vellarno_web_page(vellarno)
-  set_property(TARGET vellarno PROPERTY RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
-endfunction()
-cmake_language(DEFER CALL vellarno_web_program)
-
-# The benchmark's floor, bench/floor.cpp, as a page of its own: the same
-# screen, schedule and events, each frame only cleared and flipped.
-# bench/web runs it beside the demo's page.
-add_executable(vellarno_floor EXCLUDE_FROM_ALL ${web_root}/bench/floor.cpp)
-target_link_libraries(vellarno_floor PRIVATE SDL::SDL)
-vellarno_web_page(vellarno_floor)
+# server can serve it without the rest of the build.
+vellarno_web_page(vellarno ${CMAKE_CURRENT_SOURCE_DIR}/src/vellarno.cpp)
+set_property(TARGET vellarno PROPERTY RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)

@@ -296,12 +296,14 @@ wait_end() {
     poll 3 no_program_windows || fail "windows of the demo left on the screen: $(program_windows)"
 }
 
-# program_windows: the top-level windows that are the program's: every one,
-# or those of class PROGRAM_CLASS.
+# program_windows: the top-level windows that are the program's: every one
+# but the window manager's own, or those of class PROGRAM_CLASS.
 program_windows() {
-    local tree
+    local tree id
     if [ -z "$PROGRAM_CLASS" ]; then
-        top_windows
+        for id in $(top_windows); do
+            [[ " $WM_WINDOWS " == *" $id "* ]] || echo "$id"
+        done
         return
     fi
     # Anywhere in the tree: wine may parent a window of the program to one
@@ -353,6 +355,32 @@ end_by() {
         ;;
     esac
     wait_end 0
+}
+
+# start_window_manager: a small window manager (evilwm) on the test's X
+# server, before the demo starts, for what only a window manager grants
+# (the full-screen state the layer over SDL2 and later wine ask it for).
+# evilwm needs a core font only for its window information, and the cursor
+# font is the one that every X server has. Its own windows are not the
+# program's.
+WM_PID=
+WM_WINDOWS=
+start_window_manager() {
+    evilwm -fn cursor >"$WORK/wm.log" 2>&1 &
+    WM_PID=$!
+    at_exit stop_window_manager
+    window_manager_ready() {
+        kill -0 "$WM_PID" 2>/dev/null || return 1
+        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
+    }
+    poll 5 window_manager_ready || fail "evilwm did not start: $(cat "$WORK/wm.log")"
+    WM_WINDOWS=$(top_windows | tr '\n' ' ')
+}
+stop_window_manager() {
+    [ -n "$WM_PID" ] || return 0
+    kill "$WM_PID" 2>/dev/null
+    wait "$WM_PID" 2>/dev/null
+    WM_PID=
 }
 
 # --- how the window looks, on every platform ------------------------------

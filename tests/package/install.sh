@@ -55,10 +55,18 @@ done
 # The AppStream description validates (offline: its URLs are not fetched)
 # and carries this version as its release.
 metainfo=$prefix/share/metainfo/org.example.vellarno.metainfo.xml
+# The developer is named in a <developer> block, the form AppStream 1.0
+# reads; releases before 1.0 (Debian 12 has 0.16) do not know that element
+# yet, and their one remark, on exactly that, is expected there.
 log=$(appstreamcli validate --no-net --pedantic --explain "$metainfo" 2>&1) ||
     fail "appstreamcli rejects the metainfo:"$'\n'"$log"
-[[ $log != *"P: "* && $log != *"I: "* && $log != *"W: "* ]] ||
-    fail "appstreamcli has remarks on the metainfo:"$'\n'"$log"
+as_version=$(appstreamcli --version)
+as_version=${as_version##* }
+remarks=$(grep -E '^[PIWE]: ' <<<"$log" | sed 's/:[0-9]*: / /') || true
+expected_remarks=
+[ "${as_version%%.*}" = 0 ] && expected_remarks="I: org.example.vellarno unknown-tag developer"
+[ "$remarks" = "$expected_remarks" ] ||
+    fail "appstreamcli $as_version has remarks on the metainfo:"$'\n'"$log"
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
 
 # Manual page: section 6, well formed, whatis entry, version filled in.

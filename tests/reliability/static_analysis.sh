@@ -25,8 +25,13 @@ done
 
 status=0
 echo "== cppcheck $(cppcheck --version)"
+# cppcheck 2.11 and later cut the analysis short in functions with many
+# branches unless asked for all of them, and report that as a finding of its
+# own; earlier releases know no such option.
+level=()
+cppcheck --check-level=exhaustive --version >/dev/null 2>&1 && level=(--check-level=exhaustive)
 cppcheck --project="$work/compile_commands.json" -D__x86_64__ \
-    --enable=warning,style,performance,portability --std=c++17 \
+    --enable=warning,style,performance,portability --std=c++17 "${level[@]}" \
     --suppress=cstyleCast --suppress=missingIncludeSystem \
     --error-exitcode=1 --quiet --cppcheck-build-dir="$work" || status=1
 

@@ -1,8 +1,8 @@
 # options.cmake - read by ctest in a sanitized build (cmake/sanitize.cmake
 # registers it), so every test it runs inherits these settings: any error
 # stops the program with a stack trace and a failing status, and leaks that
-# SDL and the X libraries make are suppressed by name (lsan.supp). Settings
-# already in the environment win.
+# the X and OpenGL libraries under SDL make are suppressed by name
+# (lsan.supp). Settings already in the environment win.
 if(NOT DEFINED ENV{ASAN_OPTIONS})
   set(ENV{ASAN_OPTIONS} "halt_on_error=1:detect_leaks=1:print_stacktrace=1:exitcode=86")
 endif()

@@ -86,14 +86,21 @@ no_files_left() {
     [ -z "$(ls -A "$DEMO_CWD")" ] || fail "files left in the working folder: $(ls -A "$DEMO_CWD")"
 }
 
-# takes_full_screen: the program's window covers the screen and asks for
-# the full-screen state. Wine shows full screen as a managed window that
-# asks for it (no window manager runs here to grant it), not the
-# override-redirect window and pointer grab of SDL's X11 driver.
+# takes_full_screen: the program's window covers the screen in the
+# full-screen state. Wine shows full screen as a managed window in that
+# state, not the override-redirect window and pointer grab of SDL's X11
+# driver. Wine 9 and later have the state granted by a window manager only,
+# which puts the window in a frame of its own (start_window_manager).
 takes_full_screen() {
-    local cover state
-    cover=$(covering_window) || return 1
-    [ "${cover%% *}" = "$(printf '0x%x' "$WIN")" ] || return 1
+    local info size x y wh state
+    info=$(xwininfo -id "$WIN") || return 1
+    size=$(screen_size)
+    x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+    y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+    wh=$(awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }' <<<"$info")
+    [ "$x" -le 0 ] && [ "$y" -le 0 ] &&
+        [ $((x + ${wh%x*})) -ge "${size%x*}" ] && [ $((y + ${wh#*x})) -ge "${size#*x}" ] ||
+        return 1
     state=$(xprop -id "$WIN" _NET_WM_STATE) || return 1
     [[ $state == *_NET_WM_STATE_FULLSCREEN* ]]
 }

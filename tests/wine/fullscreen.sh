@@ -3,10 +3,16 @@
 # word, makes the program take the whole 1024 x 768 screen. The screen
 # cannot switch to 800 x 600 here, so SDL keeps its mode and centres the
 # picture: the moving trails fill the middle 800 x 600, the border stays
-# black. A key press ends it with status 0.
+# black. A key press ends it with status 0. From wine 9 on, a window
+# manager runs, without which wine leaves the window out of the full-screen
+# state; wine 8 sets that state itself and is tested without one.
 source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE off the arguments
 
 start_x 24 1024x768
+wine_major=$(wine --version) || fail "wine --version failed"
+wine_major=${wine_major#wine-}
+wine_major=${wine_major%%.*}
+if [ "$wine_major" -ge 9 ]; then start_window_manager; fi
 wine_prefix
 app_copy
 start_demo word

@@ -118,8 +118,9 @@ pending=$(grep -h '^"PendingFileRenameOperations"=' "$WINEPREFIX/system.reg" || 
 while IFS= read -r path; do
     [ -n "$path" ] || continue
     # ./drive_c/users/USER/Temp/~nsuN.tmp[/Un.exe], to go at the next start
+    # (users/USER/AppData/Local/Temp from wine 9 on)
     name=${path#./drive_c/}
-    [[ $path =~ ^\./drive_c/users/[^/]+/Temp/~nsu[^/]*\.tmp(/Un\.exe)?$ ]] &&
+    [[ $path =~ ^\./drive_c/users/[^/]+/(AppData/Local/)?Temp/~nsu[^/]*\.tmp(/Un\.exe)?$ ]] &&
         [[ $pending == *"C:\\\\${name//\//\\\\}\\0"* ]] ||
         fail "left behind: $path"
 done <<<"$added"

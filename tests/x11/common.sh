@@ -27,17 +27,23 @@ pointer_grabbed() {
     esac
 }
 
-# holds_full_screen: the demo holds the screen while it runs. Both runtimes
-# confine the pointer (a pointer grab). Classic SDL also lays an
-# override-redirect window over the whole screen. The layer over SDL2 asks
-# the window manager for the full screen instead (of which these tests run
-# none), which full_screen_asked checks once the run is over.
+# holds_full_screen: the demo holds the screen while it runs. Both
+# runtimes confine the pointer (a pointer grab) and cover the whole screen.
+# Classic SDL lays an override-redirect window over it by itself, with no
+# window manager. The layer over SDL2 asks the window manager for the full
+# screen instead (start_window_manager), which then covers the screen with
+# the demo's window, in the full-screen state; full_screen_asked checks the
+# request once the run is over.
 holds_full_screen() {
     pointer_grabbed || return 1
-    [ "$RUNTIME" = compat ] && return 0
-    local cover
+    local cover state
     cover=$(covering_window) || return 1
-    [ "${cover#* }" = yes ]
+    if [ "$RUNTIME" = compat ]; then
+        state=$(xprop -id "$WIN" _NET_WM_STATE) || return 1
+        [[ $state == *_NET_WM_STATE_FULLSCREEN* ]]
+    else
+        [ "${cover#* }" = yes ]
+    fi
 }
 full_screen_asked() {
     [ "$RUNTIME" = classic ] && return 0

@@ -17,7 +17,7 @@ case=$1
 driver=
 case $case/$RUNTIME in
 fallback/classic) expected=("Bad pixel format" "ended 1") ;;
-fallback/compat) expected=("SDL error.     " "ended 1") ;;
+fallback/compat) expected=("SDL error." "ended 1") ;;
 by_name/classic) driver=dummy expected=("Bad pixel format" "ended 1") ;;
 by_name/compat) driver=dummy expected=("ended 124") ;;
 *) fail "unknown case $case" ;;
@@ -39,8 +39,10 @@ term new-session -d -x 100 -y 30 -e "PROG=$PROG" -e "DRIVER=$driver" -e "ERR=$WO
     fail "tmux did not start"
 
 screen_lines() {
-    # -N keeps trailing spaces; empty lines are left out.
-    term capture-pane -p -N | awk 'NF || length($0) { print }'
+    # Lines are compared without the blanks that pad them to the pane's
+    # width, which the layer's message carries in some of its releases;
+    # empty lines are left out.
+    term capture-pane -p -N | awk '{ sub(/[ \t]+$/, "") } length($0) { print }'
 }
 ended() {
     [[ $(screen_lines) == *"ended "* ]]

@@ -8,7 +8,8 @@
 #           8-bit colours cannot be mapped into
 #   mode    a 640 x 480 screen and an argument: no 800 x 600 full screen.
 #           The layer over SDL2 grants it, scaling, so there the demo must
-#           run full screen and end on a key instead.
+#           run full screen (under a window manager, through which the
+#           layer takes it) and end on a key instead.
 source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_RUNTIME off the arguments
 case=$1
 
@@ -25,6 +26,7 @@ esac
 start_x "$depth" "$size"
 
 if [ "$case" = mode ] && [ "$RUNTIME" = compat ]; then
+    start_window_manager
     start_demo "${args[@]}"
     wait_window
     poll 5 holds_full_screen || fail "the demo does not hold the full screen"
