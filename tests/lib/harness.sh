@@ -154,10 +154,15 @@ start_x() {
     unset SDL_VIDEODRIVER # the X11 driver, whatever the caller's environment says
 }
 stop_x() {
-    [ -n "$XVFB_PID" ] || return 0
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
+    [ -z "$XVFB_PID" ] || end_helper "$XVFB_PID"
     XVFB_PID=
+}
+
+# end_helper PID: ends a server this script started (Xvfb, the window
+# manager) and reaps it.
+end_helper() {
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
 }
 
 # screen_size: "WxH" of the X server.
@@ -377,9 +382,7 @@ start_window_manager() {
     WM_WINDOWS=$(top_windows | tr '\n' ' ')
 }
 stop_window_manager() {
-    [ -n "$WM_PID" ] || return 0
-    kill "$WM_PID" 2>/dev/null
-    wait "$WM_PID" 2>/dev/null
+    [ -z "$WM_PID" ] || end_helper "$WM_PID"
     WM_PID=
 }
 
