@@ -119,6 +119,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELLARNO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# cpack names the build machine's architecture; a cross build for 64-bit
+# Arm (arm64/) makes the arm64 package.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 # Depends comes from the libraries the binary links (libSDL-1.2.so.0 gives
 # the SDL 1.2 runtime, libsdl1.2debian).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -32,11 +32,11 @@ endforeach()
 # x11_test(NAME SCRIPT [ARG...]): runs SCRIPT with the demo, the probe
 # and sdl_linked_version (which SDL 1.2 the dynamic
 # linker loads: classic or the layer over SDL2), then ARGs.
+# A cross build passes wrappers that run them through its emulator.
+vellarno_runnable(x11_programs vellarno window_xprobe sdl_linked_version)
 function(x11_test name script)
   add_test(NAME x11.${name}
-    COMMAND bash ${x11_dir}/${script}
-      $<TARGET_FILE:vellarno> $<TARGET_FILE:window_xprobe>
-      $<TARGET_FILE:sdl_linked_version> ${ARGN})
+    COMMAND bash ${x11_dir}/${script} ${x11_programs} ${ARGN})
   set_tests_properties(x11.${name} PROPERTIES TIMEOUT 90)
 endfunction()
 

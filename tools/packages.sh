@@ -48,6 +48,17 @@ WINDOWS_PACKAGES=(
     xvfb xauth xdotool x11-utils imagemagick evilwm
 )
 
+# What the arm64 build (tools/arm64) needs in its Debian 12 root: the cross
+# compiler, SDL 1.2 and GoogleTest for arm64 (multiarch), qemu to run the
+# programs, and the tools of the unit, window and package tests.
+ARM64_PACKAGES=(
+    cmake make g++-aarch64-linux-gnu
+    libsdl1.2-dev:arm64 libgtest-dev:arm64 libx11-dev:arm64 libxfixes-dev:arm64
+    qemu-user
+    xvfb xauth xdotool x11-utils imagemagick tmux evilwm
+    dpkg-dev file lintian man-db librsvg2-bin
+)
+
 # What the browser build and its tests need: Emscripten (with its own SDL
 # 1.2), Chromium for the tests (some of them headed, on Xvfb) and python3 to
 # serve the page. tools/web adds

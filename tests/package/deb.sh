@@ -8,7 +8,10 @@ source "$(dirname "$0")/common.sh"
 
 scratch=$WORK
 deb=$(make_deb "$build" "$scratch")
-arch=$(dpkg --print-architecture)
+# A cross build's package is for its target (VELLARNO_DEB_ARCH), whose
+# binary runs here through VELLARNO_LAUNCHER, an emulator.
+arch=${VELLARNO_DEB_ARCH:-$(dpkg --print-architecture)}
+read -ra launcher <<<"${VELLARNO_LAUNCHER:-}"
 [ "$(basename "$deb")" = "vellarno_${version}_${arch}.deb" ] ||
     fail "package file is $(basename "$deb"), expected vellarno_${version}_${arch}.deb"
 
@@ -69,7 +72,7 @@ actual=$(dpkg-deb --contents "$deb" | awk '{ print $1, $2, $6 }' | sort -k3)
 dpkg-deb -x "$deb" "$scratch/root"
 bin=$scratch/root/usr/games/vellarno
 ! grep -qE '\.symtab|\.debug_' <<<"$(readelf -S "$bin")" || fail "packaged binary is not stripped"
-out=$(SDL_VIDEODRIVER=no-such-driver "$bin" 2>/dev/null) && rc=0 || rc=$?
+out=$(SDL_VIDEODRIVER=no-such-driver "${launcher[@]}" "$bin" 2>/dev/null) && rc=0 || rc=$?
 [ "$rc" -eq 1 ] && [ "$out" = "SDL error.     " ] ||
     fail "packaged binary exited $rc with '$out'"
 first=$(zcat "$scratch/root/usr/share/doc/vellarno/changelog.gz" | awk 'NR == 1')

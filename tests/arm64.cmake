@@ -1,0 +1,23 @@
+# The arm64 package, made from the cross build: its name, control fields
+# (the dependencies dpkg-shlibdeps finds among the arm64 libraries),
+# contents and lintian as for every package (package/deb.sh), its binary
+# run through the emulator; then, as root, installed with apt, run in a
+# window and removed (package/apt.sh). tools/check arm64 runs them in a
+# throwaway root where the arm64 libraries are installed.
+vellarno_tests_need(arm64 PACKAGES dpkg-dev file lintian man-db librsvg2-bin xvfb xdotool
+  PROGRAMS dpkg-shlibdeps file lintian man rsvg-convert Xvfb xdotool)
+if(NOT arm64_TESTS)
+  return()
+endif()
+
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " _launcher)
+foreach(_case deb apt)
+  add_test(NAME arm64.${_case}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/${_case}.sh
+                   ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+  set_tests_properties(arm64.${_case} PROPERTIES
+    ENVIRONMENT "CPACK=${CMAKE_CPACK_COMMAND};XVFB_SH=${CMAKE_CURRENT_SOURCE_DIR}/xvfb.sh;VELLARNO_DEB_ARCH=arm64;VELLARNO_LAUNCHER=${_launcher}"
+    RESOURCE_LOCK vellarno_install_tree
+    SKIP_RETURN_CODE 77
+    TIMEOUT 180)
+endforeach()
