@@ -2,8 +2,8 @@
  * frame_limit.c - LD_PRELOAD library for the whole-process benchmarks.
  *
  * Slipped under the demo and under the floor program alike, so both pay the
- * same for it. It wraps SDL_Flip (the real one is found with
- * dlsym(RTLD_NEXT)) and, driven by the environment:
+ * same for it. It wraps SDL_Flip (the real one is found through
+ * tests/lib/preload.h) and, driven by the environment:
  *
  *   BENCH_FRAMES=N    after the N-th flip, posts one SDL_KEYDOWN with
  *                     SDL_PushEvent; the program sees it in that pass's
@@ -30,16 +30,12 @@
  * touched as far as they are filled, and the exit report uses plain
  * syscalls.
  */
-#define _GNU_SOURCE
-#include <SDL.h>
-#include <dlfcn.h>
+#define PRELOAD_NAME "frame_limit"
+#include "preload.h"
+
 #include <fcntl.h>
 #include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <time.h>
-#include <unistd.h>
 
 enum { MAX_FLIPS = 1 << 17 };
 
@@ -75,13 +71,15 @@ static uint64_t now_ns(void)
 
 __attribute__((constructor)) static void frame_limit_init(void)
 {
-    const char *n = getenv("BENCH_FRAMES");
-    limit = n ? atol(n) : 0;
-    real_flip = (flip_fn)dlsym(RTLD_NEXT, "SDL_Flip");
-    real_push = (push_fn)dlsym(RTLD_NEXT, "SDL_PushEvent");
-    real_fill = (fill_fn)dlsym(RTLD_NEXT, "SDL_FillRect");
-    real_unlock = (unlock_fn)dlsym(RTLD_NEXT, "SDL_UnlockSurface");
-    real_poll = (poll_fn)dlsym(RTLD_NEXT, "SDL_PollEvent");
+    limit = (long)preload_env_number("BENCH_FRAMES", 0);
+    // Looked up once, here, so that the wrappers cost both programs the
+    // same few instructions; a process without SDL (valgrind's launcher)
+    // never calls them.
+    real_flip = (flip_fn)preload_lookup("SDL_Flip");
+    real_push = (push_fn)preload_lookup("SDL_PushEvent");
+    real_fill = (fill_fn)preload_lookup("SDL_FillRect");
+    real_unlock = (unlock_fn)preload_lookup("SDL_UnlockSurface");
+    real_poll = (poll_fn)preload_lookup("SDL_PollEvent");
 }
 
 // Marks stage point of the current frame, unless SDL is calling itself.
@@ -132,15 +130,8 @@ int SDL_Flip(SDL_Surface *screen)
         flip_ns[flips] = now_ns();
     flips++;
 
-    if (limit > 0 && flips == limit) {
-        SDL_Event key;
-        memset(&key, 0, sizeof key);
-        key.type = SDL_KEYDOWN;
-        key.key.type = SDL_KEYDOWN;
-        key.key.state = SDL_PRESSED;
-        key.key.keysym.sym = SDLK_ESCAPE;
-        real_push(&key);
-    }
+    if (limit > 0 && flips == limit)
+        preload_post_key(real_push, SDLK_ESCAPE);
     return result;
 }
 
@@ -163,17 +154,6 @@ time_t time(time_t *out)
     if (out)
         *out = value;
     return value;
-}
-
-static void write_all(int fd, const char *buf, size_t len)
-{
-    while (len > 0) {
-        ssize_t k = write(fd, buf, len);
-        if (k <= 0)
-            return;
-        buf += k;
-        len -= (size_t)k;
-    }
 }
 
 static long vmhwm_kib(void)
@@ -201,7 +181,7 @@ __attribute__((destructor)) static void frame_limit_report(void)
             long kept = flips < MAX_FLIPS ? flips : MAX_FLIPS;
             for (long i = 0; i < kept; i++) {
                 int len = snprintf(line, sizeof line, "%llu\n", (unsigned long long)flip_ns[i]);
-                write_all(fd, line, (size_t)len);
+                (void)preload_write_all(fd, line, (size_t)len);
             }
             close(fd);
         }
@@ -221,7 +201,7 @@ __attribute__((destructor)) static void frame_limit_report(void)
                                    (unsigned long long)(m[FLIP_END] - m[FLIP_START]),
                                    (unsigned long long)(m[POLL] - m[FLIP_END]),
                                    (unsigned long long)(m[POLL] - m[FILL_START]));
-                write_all(fd, line, (size_t)len);
+                (void)preload_write_all(fd, line, (size_t)len);
             }
             close(fd);
         }
@@ -231,7 +211,7 @@ __attribute__((destructor)) static void frame_limit_report(void)
         int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
             int len = snprintf(line, sizeof line, "flips %ld\nvmhwm_kib %ld\n", flips, vmhwm_kib());
-            write_all(fd, line, (size_t)len);
+            (void)preload_write_all(fd, line, (size_t)len);
             close(fd);
         }
     }

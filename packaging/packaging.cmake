@@ -62,6 +62,13 @@ set(VELLARNO_APPSTREAM_ID org.example.vellarno)
 configure_file(${_pkg_src}/metainfo.xml.in
                ${_pkg_bin}/${VELLARNO_APPSTREAM_ID}.metainfo.xml @ONLY)
 
+# Directories that the install makes get 0755 whatever the installer's
+# umask (under umask 000 they would be writable by everyone).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
 # Components: "program" is the binary in bin/ (what a plain cmake --install
 # puts in place); "games" is the same binary in games/, for the Debian package
 # only, since Debian keeps the binaries of its games section in /usr/games;
@@ -101,10 +108,7 @@ set(CPACK_PACKAGE_CONTACT "${VELLARNO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "real-time demo of four particle swarms with fading trails")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE
-    GROUP_READ GROUP_EXECUTE
-    WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
 # One package made of the games and data components.
 set(CPACK_COMPONENTS_ALL games data)

@@ -1,16 +1,20 @@
 # uninstall.cmake - run by the uninstall target: removes every file that
 # the last `cmake --install` from this build tree put in place, as listed in
 # its install_manifest.txt, and nothing else. Directories stay, since other
-# programs may share them.
+# programs may share them. A staged install is removed from the same stage:
+# DESTDIR in the environment goes before every path, as it did for the
+# install.
 #
-#   cmake -DMANIFEST=<build>/install_manifest.txt -P uninstall.cmake
+#   [DESTDIR=<stage>] cmake -DMANIFEST=<build>/install_manifest.txt -P uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "${MANIFEST} does not exist: nothing was installed from this "
                       "build tree, or its record was removed.")
 endif()
+set(_destdir "$ENV{DESTDIR}")
 file(STRINGS "${MANIFEST}" _files)
 set(_left)
-foreach(_file ${_files})
+foreach(_listed ${_files})
+  set(_file "${_destdir}${_listed}")
   if(EXISTS "${_file}" OR IS_SYMLINK "${_file}")
     message(STATUS "Removing ${_file}")
     file(REMOVE "${_file}")

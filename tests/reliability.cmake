@@ -17,6 +17,7 @@ endif()
 
 # Watches the program's SDL calls; can make SDL_LockSurface fail.
 add_library(sdl_probe MODULE ${rel_dir}/sdl_probe.cpp)
+target_include_directories(sdl_probe PRIVATE ${CMAKE_CURRENT_LIST_DIR}/lib)
 target_link_libraries(sdl_probe PRIVATE SDL::SDL ${CMAKE_DL_LIBS})
 target_compile_options(sdl_probe PRIVATE -Wall -Wextra)
 
@@ -32,8 +33,11 @@ foreach(case none many long empty not_text)
     ${rel_dir}/command_line.sh $<TARGET_FILE:vellarno> $<TARGET_FILE:sdl_probe> ${case})
 endforeach()
 
-vellarno_reliability_test(lock_failure
-  ${rel_dir}/lock_failure.sh $<TARGET_FILE:vellarno> $<TARGET_FILE:sdl_probe>)
+# On a 16-bit and a 24-bit screen: the program draws 16- or 32-bit pixels.
+foreach(depth 16 24)
+  vellarno_reliability_test(lock_failure.${depth}
+    ${rel_dir}/lock_failure.sh $<TARGET_FILE:vellarno> $<TARGET_FILE:sdl_probe> ${depth})
+endforeach()
 
 vellarno_reliability_test(static_analysis
   ${rel_dir}/static_analysis.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})

@@ -14,6 +14,7 @@ endif()
 enable_language(C)
 
 add_library(testclock MODULE ${CMAKE_CURRENT_LIST_DIR}/schedule/testclock.c)
+target_include_directories(testclock PRIVATE ${CMAKE_CURRENT_LIST_DIR}/lib)
 target_link_libraries(testclock PRIVATE SDL::SDL ${CMAKE_DL_LIBS})
 target_compile_options(testclock PRIVATE -Wall -Wextra)
 set_target_properties(testclock PROPERTIES PREFIX "")

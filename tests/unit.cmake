@@ -11,16 +11,12 @@ endif()
 include(GoogleTest)
 
 function(vellarno_unit_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;WRAP" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/unit/scripted_rand.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/unit)
   target_link_libraries(${name} PRIVATE vellarno_core GTest::gtest GTest::gtest_main)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
-  set(wraps -Wl,--wrap=rand)
-  foreach(symbol ${ARG_WRAP})
-    list(APPEND wraps -Wl,--wrap=${symbol})
-  endforeach()
-  target_link_options(${name} PRIVATE ${wraps})
+  target_link_options(${name} PRIVATE -Wl,--wrap=rand)
   gtest_discover_tests(${name}
     TEST_PREFIX "unit."
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
@@ -31,8 +27,6 @@ vellarno_unit_test(unit_frame_pin SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/frame_p
 vellarno_unit_test(unit_random_placement SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/random_placement_test.cpp)
 vellarno_unit_test(unit_trail_render SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/trail_render_test.cpp)
 vellarno_unit_test(unit_swarm_step SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/swarm_step_test.cpp)
-vellarno_unit_test(unit_lock_failure SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/lock_failure_test.cpp
-  WRAP SDL_LockSurface SDL_UnlockSurface SDL_FillRect SDL_Flip)
 
 # The renderer takes its AVX2 path where the processor has it, its plain
 # loop elsewhere. On a machine with AVX2 the tests above take the AVX2 one;

@@ -1,8 +1,9 @@
 # The Windows build under wine: vellarno.exe, the zip and the installer, run
-# in private Xvfb servers and looked at from outside with the Linux window
-# tests' helpers. Each test has its own X server, wine prefix and copy of
-# the program, so they run in parallel; two fixtures serve them all: wine's
-# first start (a prefix to copy) and the X probe.
+# in private Xvfb servers and looked at from outside through the same
+# harness as the X11 tests (tests/lib), with wine as its launcher. Each test
+# has its own X server, wine prefix and copy of the program, so they run in
+# parallel; two fixtures serve them all: wine's first start (a prefix to
+# copy, removed once they are done) and the X probe.
 find_file(VELLARNO_XFIXES_HEADER X11/extensions/Xfixes.h
   PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 vellarno_tests_need(wine
@@ -28,22 +29,18 @@ add_test(NAME wine.xprobe
           ${CMAKE_CURRENT_LIST_DIR}/x11/xprobe.c -lX11 -lXfixes)
 set_tests_properties(wine.xprobe PROPERTIES FIXTURES_SETUP windows_xprobe TIMEOUT 60)
 
-add_test(NAME wine.prefix COMMAND bash ${wine_dir}/prefix.sh ${windows_template})
+add_test(NAME wine.prefix COMMAND bash ${wine_dir}/prefix.sh make ${windows_template})
 set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP windows_prefix TIMEOUT 300)
+# The template is some 700 MB: it goes once the tests are done.
+add_test(NAME wine.prefix_removed COMMAND bash ${wine_dir}/prefix.sh remove ${windows_template})
+set_tests_properties(wine.prefix_removed PROPERTIES FIXTURES_CLEANUP windows_prefix TIMEOUT 60)
 
-# The window helpers ask for the SDL runtime's version (classic SDL or the
-# layer over SDL2); here it is the SDL.dll that goes beside the program.
-file(WRITE ${windows_bin}/sdl_version "#!/bin/sh\necho ${SDL_VERSION_STRING}\n")
-file(CHMOD ${windows_bin}/sdl_version
-  PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-              WORLD_READ WORLD_EXECUTE)
-
-# wine_test(NAME SCRIPT [ARG...]): runs SCRIPT with the program, the probe
-# and the SDL version, then ARGs.
+# wine_test(NAME SCRIPT [ARG...]): runs SCRIPT with the program and the
+# probe, then ARGs.
 function(wine_test name script)
   add_test(NAME wine.${name}
     COMMAND bash ${wine_dir}/${script}
-      $<TARGET_FILE:vellarno> ${windows_xprobe} ${windows_bin}/sdl_version ${ARGN})
+      $<TARGET_FILE:vellarno> ${windows_xprobe} ${ARGN})
   set_tests_properties(wine.${name} PROPERTIES
     ENVIRONMENT WINE_TEMPLATE=${windows_template}
     FIXTURES_REQUIRED "windows_prefix;windows_xprobe"

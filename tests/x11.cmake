@@ -21,7 +21,7 @@ target_link_libraries(window_xprobe PRIVATE X11::X11 X11::Xfixes)
 
 # Preloaded under the demo: keeps its first frame on the screen.
 add_library(window_hold_first_frame MODULE ${x11_dir}/hold_first_frame.c)
-target_include_directories(window_hold_first_frame PRIVATE
+target_include_directories(window_hold_first_frame PRIVATE ${CMAKE_CURRENT_LIST_DIR}/lib
   $<TARGET_PROPERTY:SDL::SDL,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(window_hold_first_frame PRIVATE ${CMAKE_DL_LIBS})
 

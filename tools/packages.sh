@@ -30,7 +30,7 @@ TEST_PACKAGES=(
     xvfb xauth xdotool imagemagick x11-utils libx11-dev libxfixes-dev tmux evilwm
     libsdl1.2-compat
     valgrind cppcheck clang-tidy
-    desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream
+    desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream mmdebstrap
     qemu-user
 )
 

@@ -3,12 +3,10 @@
 # inspect it: control fields (dependencies on the SDL 1.2 runtime and libc),
 # exact contents with owners and modes, a stripped binary, and lintian with
 # no errors.
-set -euo pipefail
 build=$1 version=$2
 source "$(dirname "$0")/common.sh"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+scratch=$WORK
 deb=$(make_deb "$build" "$scratch")
 # A cross build's package is for its target (VELLARNO_DEB_ARCH), whose
 # binary runs here through VELLARNO_LAUNCHER, an emulator.
@@ -82,7 +80,9 @@ first=$(zcat "$scratch/root/usr/share/doc/vellarno/changelog.gz" | awk 'NR == 1'
     fail "changelog does not start with version $version"
 
 # lintian: errors and warnings fail the test; whatever else it says is shown.
-lint=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) && rc=0 || rc=$?
+# It leaves a cache of its own in TMPDIR: give it one that goes with WORK.
+mkdir "$WORK/lintian-tmp"
+lint=$(TMPDIR=$WORK/lintian-tmp lintian --fail-on error,warning --display-info "$deb" 2>&1) && rc=0 || rc=$?
 echo "lintian:"
 echo "${lint:-(nothing)}"
 [ "$rc" -eq 0 ] || fail "lintian reports errors or warnings (status $rc)"

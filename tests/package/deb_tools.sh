@@ -3,12 +3,10 @@
 # it needs to fill in the package's dependencies is missing from the PATH,
 # and names the Debian package to install. Each row hides one tool behind a
 # PATH that holds everything else of /usr/bin and /usr/sbin.
-set -euo pipefail
 build=$1
 source "$(dirname "$0")/common.sh"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+scratch=$WORK
 
 while read -r tool package; do
     bin=$scratch/bin-$tool out=$scratch/out-$tool

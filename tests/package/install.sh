@@ -1,16 +1,17 @@
 #!/bin/bash
-# package.install - cmake --install into a staging prefix, then check each
-# file that lands there: exactly the expected set, with the right modes; the
-# binary runs; the desktop entry validates; the manual page renders and says
-# what a user needs to know; the uninstall target takes it all away again.
-set -euo pipefail
+# package.install TREE VERSION - cmake --install of the package tests' own
+# tree (tree.sh) into a staging prefix under umask 000, then check each
+# file that lands there: exactly the expected set, with the right modes,
+# directories 0755 whatever the umask; the binary runs; the desktop entry
+# validates; the manual page renders and says what a user needs to know;
+# the uninstall target takes it all away again, from a stage (DESTDIR)
+# too, and nothing else.
 build=$1 version=$2
 source "$(dirname "$0")/common.sh"
 
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
+stage=$WORK
 prefix=$stage/prefix
-log=$("${CMAKE:-cmake}" --install "$build" --prefix "$prefix" 2>&1) ||
+log=$(umask 000 && "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" 2>&1) ||
     fail "cmake --install failed:"$'\n'"$log"
 
 # Exactly these files, nothing else, with these modes.
@@ -27,7 +28,9 @@ expected=$(
 expected=$(sort -k2 <<<"$expected")
 actual=$(cd "$prefix" && find . ! -type d -printf '%m %P\n' | sed 's/^\([0-7][0-7][0-7]\) /0\1 /' | sort -k2)
 [ "$actual" = "$expected" ] ||
-    fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
+    fail "installed files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
+loose=$(find "$prefix" -type d ! -perm 0755 -printf '%m %P\n')
+[ -z "$loose" ] || fail "directories installed under umask 000 without mode 0755:"$'\n'"$loose"
 
 # The binary is the program: without a usable video driver it reports the
 # first start-up failure and exits 1.
@@ -112,12 +115,29 @@ grep -qE '^ *0 +The demo ran' <<<"$status" || fail "EXIT STATUS does not give 0 
 grep -qE '^ *1 +Start-up failed' <<<"$status" || fail "EXIT STATUS does not give 1 for a failed start:"$'\n'"$status"
 
 # The uninstall target removes exactly what the install listed in its
-# manifest: a file of someone else's beside them stays.
+# manifest: a file of someone else's beside them stays, and so do the
+# directories, which other programs may share.
+uninstall() {
+    "${CMAKE:-cmake}" --build "$build" --target uninstall 2>&1
+}
 touch "$prefix/share/applications/other.desktop"
-log=$("${CMAKE:-cmake}" --build "$build" --target uninstall 2>&1) ||
-    fail "the uninstall target failed:"$'\n'"$log"
+log=$(uninstall) || fail "the uninstall failed:"$'\n'"$log"
 left=$(cd "$prefix" && find . ! -type d -printf '%P\n')
 [ "$left" = share/applications/other.desktop ] ||
     fail "after uninstalling, the prefix holds:"$'\n'"$left"
+[ -d "$prefix/share/icons/hicolor/scalable/apps" ] || fail "the uninstall removed directories"
 
-echo "installed: $(echo "$actual" | wc -l) files under the prefix, all checked, then uninstalled"
+# Staged (DESTDIR): the install lands under the stage, and the uninstall
+# takes it from there, leaving the same paths outside the stage alone.
+rm -rf "$prefix"
+mkdir -p "$prefix/bin"
+echo "not the stage's" >"$prefix/bin/vellarno"
+log=$(DESTDIR=$stage/dest "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" 2>&1) ||
+    fail "the staged install failed:"$'\n'"$log"
+[ -x "$stage/dest$prefix/bin/vellarno" ] || fail "the staged install put nothing under DESTDIR"
+log=$(DESTDIR=$stage/dest uninstall) || fail "the staged uninstall failed:"$'\n'"$log"
+staged=$(cd "$stage/dest" && find . ! -type d)
+[ -z "$staged" ] || fail "after the staged uninstall, the stage holds:"$'\n'"$staged"
+[ "$(cat "$prefix/bin/vellarno")" = "not the stage's" ] ||
+    fail "the staged uninstall removed a file outside the stage"
+echo "installed: $(echo "$actual" | wc -l) files under the prefix, all checked, then uninstalled, staged too"

@@ -6,12 +6,8 @@
 #
 # The probe records the flags SDL_SetVideoMode was called with and those of
 # the surface it granted.
-set -uo pipefail
-here=$(dirname "$0")
-source "$here/../xvfb.sh"
-source "$here/../preload.sh"
-source "$here/demo.sh"
-prog=$1 probe=$2 case=$3
+source "$(dirname "$0")/../lib/harness.sh"
+PROG=$1 probe=$2 case=$3
 
 # The table: each case fills args.
 args=()
@@ -21,22 +17,21 @@ many) for i in $(seq 1000); do args+=("arg$i"); done ;; # 1000 arguments
 long) args=("$(head -c 102400 /dev/zero | tr '\0' x)") ;; # one of 100 KB
 empty) args=("") ;;                                  # an empty argument
 not_text) args=($'\xff\xfe\x01' $'\x80') ;;          # bytes that are no text
-*) echo "unknown case $case" >&2; exit 2 ;;
+*) fail "unknown case $case" ;;
 esac
 
 FULLSCREEN=$((0x80000000))
 want=$FULLSCREEN
 [ ${#args[@]} -eq 0 ] && want=0
 
-start_xvfb 24 1024x768 || exit 1
-export SDL_PROBE_LOG=$DEMO_DIR/probe.log
-LD_PRELOAD=$(preload_for "$prog" "$probe") start_demo "$prog" "${args[@]}"
+start_x 24 1024x768
+export SDL_PROBE_LOG=$WORK/probe.log
+PRELOAD=$probe start_demo "${args[@]}"
 wait_window
 sleep 0.5
-end_demo
-
-[ "$DEMO_RC" -eq 0 ] || fail "exit status $DEMO_RC, want 0"
-[ -s "$DEMO_DIR/stdout" ] && fail "the program printed something"
+press_key
+wait_end 0
+[ ! -s "$WORK/stdout" ] || fail "the program printed something"
 read -r _ width height bpp requested granted < <(grep '^mode ' "$SDL_PROBE_LOG")
 [ -n "${granted:-}" ] || fail "no SDL_SetVideoMode recorded"
 [ "$width x $height x $bpp" = "800 x 600 x 32" ] || fail "mode $width x $height x $bpp"

@@ -1,32 +1,30 @@
 #!/bin/bash
-# lock_failure.sh PROGRAM PROBE - the real program, with SDL_LockSurface
+# lock_failure.sh PROGRAM PROBE DEPTH - the real program on a DEPTH-bit screen
+# (16 or 24: it draws 16- or 32-bit pixels), with SDL_LockSurface
 # failing in some frames: such a frame writes no pixel (no clear, no unlock,
 # no flip, the surface unchanged), nothing crashes, and the loop goes on:
 # the frames after it are drawn and shown again, and a key ends the run
 # with status 0.
-set -uo pipefail
-here=$(dirname "$0")
-source "$here/../xvfb.sh"
-source "$here/../preload.sh"
-source "$here/demo.sh"
-prog=$1 probe=$2
+source "$(dirname "$0")/../lib/harness.sh"
+PROG=$1 probe=$2 depth=$3
 
 fail_from=10 fail_to=14 fail_alone=40 # a run of failed frames, and one more
 frames_wanted=80
 
-start_xvfb 24 1024x768 || exit 1
-export SDL_PROBE_LOG=$DEMO_DIR/probe.log SDL_PROBE_FAIL="$fail_from-$fail_to,$fail_alone"
-LD_PRELOAD=$(preload_for "$prog" "$probe") start_demo "$prog"
+start_x "$depth" 1024x768
+export SDL_PROBE_LOG=$WORK/probe.log SDL_PROBE_FAIL="$fail_from-$fail_to,$fail_alone"
+PRELOAD=$probe start_demo
 wait_window
-for ((i = 0; i < 200; i++)); do
-    [ "$(grep -c '^frame ' "$SDL_PROBE_LOG" 2>/dev/null)" -ge $frames_wanted ] && break
-    kill -0 "$DEMO_PID" 2>/dev/null || break
-    sleep 0.1
-done
-end_demo
-
-[ "$DEMO_RC" -eq 0 ] || fail "exit status $DEMO_RC, want 0"
-[ -s "$DEMO_DIR/stdout" ] && fail "the program printed something"
+enough_frames() {
+    running || fail "the demo ended by itself"
+    local log
+    log=$(cat "$SDL_PROBE_LOG" 2>/dev/null) || return 1
+    [ "$(grep -c '^frame ' <<<"$log")" -ge $frames_wanted ]
+}
+poll 20 enough_frames || fail "fewer than $frames_wanted frames within 20 s"
+press_key
+wait_end 0
+[ ! -s "$WORK/stdout" ] || fail "the program printed something"
 
 want=1
 while read -r _ number lock fills unlocks flips changed; do

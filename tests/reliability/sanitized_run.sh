@@ -10,38 +10,29 @@
 # START just below 2^31 or 2^32 makes the run cross the tick count's sign
 # change or its wrap, and every frame must then still be shown 16 ms after
 # the one before with a wait of exactly 16 ms.
-set -uo pipefail
-here=$(dirname "$0")
-source "$here/../xvfb.sh"
-source "$here/../preload.sh"
-source "$here/demo.sh"
-prog=$1 clock=${2:-} start=${3:-}
+source "$(dirname "$0")/../lib/harness.sh"
+PROG=$1 clock=${2:-} start=${3:-}
 frames=400
 
-grep -q 'libasan\.so' <<<"$(ldd "$prog")" || { echo "$prog is not built with the sanitizers" >&2; exit 1; }
+ldd_out=$(ldd "$PROG") || fail "ldd $PROG"
+[[ $ldd_out == *libasan.so* ]] || fail "$PROG is not built with the sanitizers"
 
-start_xvfb 24 1024x768 || exit 1
+start_x 24 1024x768
 if [ -z "$clock" ]; then
-    start_demo "$prog"
+    start_demo
     wait_window
     sleep 3
-    end_demo
+    press_key
+    wait_end 0
 else
-    export TESTCLOCK_LOG=$DEMO_DIR/clock.log TESTCLOCK_START=$start TESTCLOCK_QUIT_AT=$frames
-    LD_PRELOAD=$(preload_for "$prog" "$clock") start_demo "$prog"
-    for ((i = 0; i < 600; i++)); do
-        kill -0 "$DEMO_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$DEMO_PID" 2>/dev/null && fail "still running after 60 s; the clock posts its key in frame $frames"
-    DEMO_RC=0
-    wait "$DEMO_PID" || DEMO_RC=$?
-    DEMO_PID=
+    export TESTCLOCK_LOG=$WORK/clock.log TESTCLOCK_START=$start TESTCLOCK_QUIT_AT=$frames
+    # the clock posts its key in the last frame
+    END_LIMIT=60
+    PRELOAD=$clock start_demo
+    wait_end 0
 fi
-
-[ "$DEMO_RC" -eq 0 ] || fail "exit status $DEMO_RC, want 0"
-[ -s "$DEMO_DIR/stderr" ] && fail "the sanitizers reported something"
-[ -s "$DEMO_DIR/stdout" ] && fail "the program printed something"
+[ ! -s "$WORK/stderr" ] || fail "the sanitizers reported something"
+[ ! -s "$WORK/stdout" ] || fail "the program printed something"
 
 if [ -n "$clock" ]; then
     # Flips 16 ms apart (modulo 2^32) and waits of 16 ms, across the change.

@@ -21,15 +21,11 @@
 // surface cannot be locked. Calls that SDL makes to itself while serving
 // one of these (classic SDL_FillRect locks and unlocks the surface) are
 // passed on without being counted or failed.
-#include <SDL.h>
+#define PRELOAD_NAME "sdl_probe"
+#include "preload.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,11 +37,8 @@ void log_line(const char *line)
         const char *path = getenv("SDL_PROBE_LOG");
         log_fd = path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
     }
-    if (log_fd >= 0) {
-        size_t len = strlen(line);
-        if (write(log_fd, line, len) != (ssize_t)len)
-            abort(); // a short record would read as a passing one
-    }
+    if (log_fd >= 0 && preload_write_all(log_fd, line, strlen(line)) != 0)
+        abort(); // a short record would read as a passing one
 }
 
 // Is lock call number call listed in SDL_PROBE_FAIL?
@@ -123,23 +116,13 @@ template <typename Fn, typename... Args> auto forward(Fn fn, Args... args)
     return result;
 }
 
-template <typename Fn> Fn real(const char *name)
-{
-    void *fn = dlsym(RTLD_NEXT, name);
-    if (!fn) {
-        fprintf(stderr, "sdl_probe: no %s\n", name);
-        abort();
-    }
-    return (Fn)fn;
-}
-
 } // namespace
 
 extern "C" {
 
 SDL_Surface *SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 {
-    static auto next = real<SDL_Surface *(*)(int, int, int, Uint32)>("SDL_SetVideoMode");
+    static auto next = PRELOAD_NEXT(SDL_Surface *(*)(int, int, int, Uint32), "SDL_SetVideoMode");
     if (inside)
         return next(width, height, bpp, flags);
     SDL_Surface *surface = forward(next, width, height, bpp, flags);
@@ -152,7 +135,7 @@ SDL_Surface *SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 
 int SDL_LockSurface(SDL_Surface *surface)
 {
-    static auto next = real<int (*)(SDL_Surface *)>("SDL_LockSurface");
+    static auto next = PRELOAD_NEXT(int (*)(SDL_Surface *), "SDL_LockSurface");
     if (inside)
         return next(surface);
     end_frame();
@@ -170,7 +153,7 @@ int SDL_LockSurface(SDL_Surface *surface)
 
 void SDL_UnlockSurface(SDL_Surface *surface)
 {
-    static auto next = real<void (*)(SDL_Surface *)>("SDL_UnlockSurface");
+    static auto next = PRELOAD_NEXT(void (*)(SDL_Surface *), "SDL_UnlockSurface");
     if (!inside)
         frame.unlocks++;
     next(surface); // returns nothing, and SDL calls nothing counted from it
@@ -178,7 +161,7 @@ void SDL_UnlockSurface(SDL_Surface *surface)
 
 int SDL_FillRect(SDL_Surface *surface, SDL_Rect *rect, Uint32 colour)
 {
-    static auto next = real<int (*)(SDL_Surface *, SDL_Rect *, Uint32)>("SDL_FillRect");
+    static auto next = PRELOAD_NEXT(int (*)(SDL_Surface *, SDL_Rect *, Uint32), "SDL_FillRect");
     if (inside)
         return next(surface, rect, colour);
     frame.fills++;
@@ -187,7 +170,7 @@ int SDL_FillRect(SDL_Surface *surface, SDL_Rect *rect, Uint32 colour)
 
 void SDL_FreeSurface(SDL_Surface *surface)
 {
-    static auto next = real<void (*)(SDL_Surface *)>("SDL_FreeSurface");
+    static auto next = PRELOAD_NEXT(void (*)(SDL_Surface *), "SDL_FreeSurface");
     if (!inside && surface && surface == frame.surface) {
         end_frame();
         frame = Frame();
@@ -197,7 +180,7 @@ void SDL_FreeSurface(SDL_Surface *surface)
 
 int SDL_Flip(SDL_Surface *surface)
 {
-    static auto next = real<int (*)(SDL_Surface *)>("SDL_Flip");
+    static auto next = PRELOAD_NEXT(int (*)(SDL_Surface *), "SDL_Flip");
     if (inside)
         return next(surface);
     frame.flips++;

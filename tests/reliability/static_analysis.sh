@@ -10,21 +10,17 @@
 #   cstyleCast            C-style casts are the program's idiom
 #   missingIncludeSystem  system and SDL headers are not analysed
 # Inline suppressions are not honoured: a finding is fixed or reported.
-set -uo pipefail
+source "$(dirname "$0")/../lib/harness.sh"
 source_dir=$1 build_dir=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$WORK
 
-[ -f "$build_dir/compile_commands.json" ] || {
-    echo "no $build_dir/compile_commands.json" >&2
-    exit 1
-}
+[ -f "$build_dir/compile_commands.json" ] || fail "no $build_dir/compile_commands.json"
 cmake -DIN="$build_dir/compile_commands.json" -DOUT="$work/compile_commands.json" \
     -DSRC="$source_dir/src" -P "$(dirname "$0")/src_commands.cmake" 2>"$work/files" || exit 1
 mapfile -t files <"$work/files"
-[ ${#files[@]} -gt 0 ] || { echo "no sources of src/ in the compile commands" >&2; exit 1; }
+[ ${#files[@]} -gt 0 ] || fail "no sources of src/ in the compile commands"
 for f in "$source_dir"/src/*.cpp; do
-    grep -qxF "$f" "$work/files" || { echo "$f is not in the compile commands" >&2; exit 1; }
+    grep -qxF "$f" "$work/files" || fail "$f is not in the compile commands"
 done
 
 status=0
@@ -42,7 +38,7 @@ cppcheck --project="$work/compile_commands.json" -D__x86_64__ \
 echo "== clang-tidy ($(clang-tidy --version | grep -o 'version [0-9.]*'))"
 # The configuration is found from each file's place in the tree.
 clang-tidy --quiet -p "$work" "${files[@]}" 2>"$work/tidy.err" || status=1
-grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' "$work/tidy.err" >&2
+grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' "$work/tidy.err" >&2 || true
 
 [ $status -eq 0 ] && echo "src/: no findings from cppcheck or clang-tidy (${#files[@]} files)"
 exit $status

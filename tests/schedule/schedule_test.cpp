@@ -107,14 +107,18 @@ void add_step(std::string &steps, const std::string &kind)
 
 ClockRun run_program(const Case &c)
 {
-    char dir[] = "/tmp/schedule.XXXXXX";
+    // In the caller's TMPDIR, as every test's scratch files are.
+    const char *tmp = getenv("TMPDIR");
+    std::string dir_name = std::string(tmp && *tmp ? tmp : "/tmp") + "/schedule.XXXXXX";
+    std::vector<char> dir(dir_name.begin(), dir_name.end());
+    dir.push_back('\0');
     ClockRun run;
-    if (!mkdtemp(dir)) {
+    if (!mkdtemp(dir.data())) {
         ADD_FAILURE() << "mkdtemp failed";
         return run;
     }
-    const std::string log = std::string(dir) + "/clock.log";
-    const std::string out = std::string(dir) + "/output";
+    const std::string log = std::string(dir.data()) + "/clock.log";
+    const std::string out = std::string(dir.data()) + "/output";
 
     std::ostringstream command;
     command << "TESTCLOCK_LOG='" << log << "'"
@@ -132,7 +136,7 @@ ClockRun run_program(const Case &c)
         printf("program output:\n%s", output.c_str());
     unlink(log.c_str());
     unlink(out.c_str());
-    rmdir(dir);
+    rmdir(dir.data());
 
     std::istringstream lines(run.log);
     std::string line;

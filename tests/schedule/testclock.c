@@ -48,18 +48,13 @@
  * Lines are written with one write(2) each, so the log stays whole even if
  * the process is killed.
  */
-#define _GNU_SOURCE
-#include <SDL.h>
+#define PRELOAD_NAME "testclock"
+#include "preload.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
 #include <stdarg.h>
 #include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
 
 enum { POST_NONE, POST_KEY, POST_QUIT };
 enum { DURING_FLIP, DURING_DELAY };
@@ -98,8 +93,8 @@ static void say(const char *format, ...)
         return;
     if ((size_t)len >= sizeof line)
         len = sizeof line - 1;
-    if (write(log_fd, line, (size_t)len) < 0)
-        return; /* nowhere to report it; the test sees a short log */
+    /* nowhere to report a failure; the test sees a short log */
+    (void)preload_write_all(log_fd, line, (size_t)len);
 }
 
 /* Every line but a rand count first accounts for the rand calls before it. */
@@ -148,56 +143,22 @@ static int find_executable(struct dl_phdr_info *info, size_t size, void *data)
     return 1; /* stop after the first */
 }
 
-static long env_long(const char *name, long fallback)
-{
-    const char *text = getenv(name);
-    char *end;
-    long value;
-
-    if (!text || !*text)
-        return fallback;
-    value = strtol(text, &end, 0);
-    return *end ? fallback : value;
-}
-
-static Uint32 env_ticks(const char *name, Uint32 fallback)
-{
-    const char *text = getenv(name);
-    char *end;
-    unsigned long long value;
-
-    if (!text || !*text)
-        return fallback;
-    value = strtoull(text, &end, 0);
-    return *end ? fallback : (Uint32)value;
-}
-
-static void *next_symbol(const char *name)
-{
-    void *symbol = dlsym(RTLD_NEXT, name);
-    if (!symbol) {
-        fprintf(stderr, "testclock: %s not found\n", name);
-        abort();
-    }
-    return symbol;
-}
-
 __attribute__((constructor)) static void testclock_start(void)
 {
     const char *path = getenv("TESTCLOCK_LOG");
     const char *text;
 
-    real_get_ticks = (Uint32 (*)(void))next_symbol("SDL_GetTicks");
-    real_delay = (void (*)(Uint32))next_symbol("SDL_Delay");
-    real_flip = (int (*)(SDL_Surface *))next_symbol("SDL_Flip");
-    real_rand = (int (*)(void))next_symbol("rand");
+    real_get_ticks = PRELOAD_NEXT(Uint32 (*)(void), "SDL_GetTicks");
+    real_delay = PRELOAD_NEXT(void (*)(Uint32), "SDL_Delay");
+    real_flip = PRELOAD_NEXT(int (*)(SDL_Surface *), "SDL_Flip");
+    real_rand = PRELOAD_NEXT(int (*)(void), "rand");
     dl_iterate_phdr(find_executable, NULL);
 
-    now = env_ticks("TESTCLOCK_START", 0);
-    frame_ms = env_ticks("TESTCLOCK_FRAME_MS", 0);
-    slow_frame = env_long("TESTCLOCK_SLOW_FRAME", -1);
-    slow_ms = env_ticks("TESTCLOCK_SLOW_MS", 40);
-    quit_at = env_long("TESTCLOCK_QUIT_AT", -1);
+    now = (Uint32)preload_env_number("TESTCLOCK_START", 0);
+    frame_ms = (Uint32)preload_env_number("TESTCLOCK_FRAME_MS", 0);
+    slow_frame = (long)preload_env_number("TESTCLOCK_SLOW_FRAME", -1);
+    slow_ms = (Uint32)preload_env_number("TESTCLOCK_SLOW_MS", 40);
+    quit_at = (long)preload_env_number("TESTCLOCK_QUIT_AT", -1);
     text = getenv("TESTCLOCK_QUIT_EVENT");
     if (text && strcmp(text, "quit") == 0)
         quit_event = POST_QUIT;
@@ -222,17 +183,17 @@ __attribute__((destructor)) static void testclock_end(void)
 
 static void post_quit_event(void)
 {
-    SDL_Event event;
+    int result;
 
-    memset(&event, 0, sizeof event);
     if (quit_event == POST_QUIT) {
+        SDL_Event event;
+        memset(&event, 0, sizeof event);
         event.type = SDL_QUIT;
+        result = SDL_PushEvent(&event);
     } else {
-        event.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = SDLK_SPACE;
+        result = preload_post_key(SDL_PushEvent, SDLK_SPACE);
     }
-    if (SDL_PushEvent(&event) == 0)
+    if (result == 0)
         log_line("post %s %ld", quit_event == POST_QUIT ? "quit" : "key", frames);
 }
 

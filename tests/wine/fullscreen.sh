@@ -1,24 +1,24 @@
 #!/bin/bash
-# fullscreen.sh PROGRAM XPROBE SDL_VERSION - any argument, here a single
+# fullscreen.sh PROGRAM XPROBE - any argument, here a single
 # word, makes the program take the whole 1024 x 768 screen. The screen
 # cannot switch to 800 x 600 here, so SDL keeps its mode and centres the
 # picture: the moving trails fill the middle 800 x 600, the border stays
 # black. A key press ends it with status 0. From wine 9 on, a window
 # manager runs, without which wine leaves the window out of the full-screen
 # state; wine 8 sets that state itself and is tested without one.
-source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_VERSION off the arguments
+source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE off the arguments
 
-start_screen 24 1024x768
+start_x 24 1024x768
 wine_major=$(wine --version) || fail "wine --version failed"
 wine_major=${wine_major#wine-}
 wine_major=${wine_major%%.*}
-[ "$wine_major" -ge 9 ] && start_window_manager
+if [ "$wine_major" -ge 9 ]; then start_window_manager; fi
 wine_prefix
 app_copy
 start_demo word
 wait_window
-poll 5 full_screen || fail "the program does not take the full screen"
-ON_SCREEN_ONLY=1 cursor_hidden_over_window
+poll 5 takes_full_screen || fail "the program does not take the full screen"
+check_cursor_hidden over-screen-only
 
 # Until the trails have grown the middle shows few colours.
 renderer_colours >"$WORK/allowed"
@@ -38,4 +38,5 @@ border=$(colours "$WORK/border.png")
 
 press_key
 wait_end 0
+no_files_left
 echo PASS

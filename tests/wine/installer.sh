@@ -1,5 +1,5 @@
 #!/bin/bash
-# installer.sh PROGRAM XPROBE SDL_VERSION INSTALLER - the installer's round
+# installer.sh PROGRAM XPROBE INSTALLER - the installer's round
 # trip, silent (/S): an installer for the user who runs it, whose manifest
 # asks for no administrator rights (asInvoker). It puts the program with
 # SDL.dll, README.txt and SDL's licence texts into the user's programs
@@ -12,16 +12,15 @@
 # leaves nothing behind: every file and registry key is as before the
 # install, but for the temporary copy of itself that an NSIS uninstaller
 # runs from, which it leaves for Windows to delete at its next start.
-source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_VERSION off the arguments
+source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE off the arguments
 installer=$1
 
-start_screen 24 1024x768
+start_x 24 1024x768
 [ -s "$installer" ] || fail "no $installer (tools/windows makes it)"
 manifest=$(strings -a "$installer")
 [[ $manifest == *'<requestedExecutionLevel level="asInvoker"'* ]] ||
     fail "the installer's manifest does not ask for asInvoker: $(grep -o 'requestedExecutionLevel[^>]*' <<<"$manifest")"
 wine_prefix
-mkdir "$WORK/cwd"
 
 # files: every path in the prefix, one a line
 files() {
@@ -29,16 +28,13 @@ files() {
 }
 # registry_mentions: the lines of the registry that name the program
 registry_mentions() {
-    grep -ih vellarno "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg"
+    grep -ih vellarno "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" || true
 }
 
 files >"$WORK/files.before"
 [ -z "$(registry_mentions)" ] || fail "the fresh prefix's registry names the program already"
 
-(cd "$WORK/cwd" && timeout 60 wine "$installer" /S) >"$WORK/stdout" 2>"$WORK/stderr"
-status=$?
-[ "$status" -ne 124 ] || fail "the installer did not end within 60 s"
-[ "$status" -eq 0 ] || fail "the installer exited with status $status$(wine_said)"
+run_wine 60 "the installer" "$installer" /S
 # wine writes its registry to disk once its processes have ended.
 wait_wine 30 "after the install"
 
@@ -48,18 +44,18 @@ profile="$WINEPREFIX/drive_c/users/$user"
 [ -d "$profile" ] || fail "no profile for $user in the prefix: $(ls "$WINEPREFIX/drive_c/users")"
 APP="$profile/AppData/Local/Programs/Vellarno"
 WIN_APP='C:\users\'$user'\AppData\Local\Programs\Vellarno'
-[ -d "$APP" ] || fail "nothing in the user's programs folder$(wine_said)"
+[ -d "$APP" ] || fail "nothing in the user's programs folder"
 # Nothing outside the user's profile: no file in Program Files or for all
 # users, no key of the machine's.
-outside=$(files | LC_ALL=C comm -13 "$WORK/files.before" - | grep -v "^\./drive_c/users/$user/")
+outside=$(files | LC_ALL=C comm -13 "$WORK/files.before" - | grep -v "^\./drive_c/users/$user/" || true)
 [ -z "$outside" ] || fail "installed outside the user's profile: $outside"
-machine=$(grep -ih vellarno "$WINEPREFIX/system.reg")
+machine=$(grep -ih vellarno "$WINEPREFIX/system.reg" || true)
 [ -z "$machine" ] || fail "the machine's registry names the program: $machine"
 installed=$(LC_ALL=C ls "$APP")
 expected=$(printf '%s\n' COPYING-SDL.txt COPYRIGHT-SDL.txt README-SDL.txt README.txt SDL.dll \
     Uninstall.exe vellarno.exe)
 [ "$installed" = "$expected" ] || fail "installed: $installed"
-cmp -s "$PROG" "$APP/vellarno.exe" ||
+cmp -s "$BUILT" "$APP/vellarno.exe" ||
     fail "the installed vellarno.exe is not the one built (run tools/windows after building, or cpack)"
 
 # The entries, the user's own: each a link to the installed program,
@@ -96,25 +92,21 @@ uninstall=${uninstall//\\\\/\\}
 [ "$uninstall" = "$WIN_APP\Uninstall.exe" ] ||
     fail "the registered uninstaller is \"$uninstall\""
 
+PROG=$APP/vellarno.exe
 window_checks 24
 
 # A start-up that fails (no such video driver) from another folder: SDL's
 # entry glue makes stdout.txt beside the installed program, and the line
 # is there, with the CRLF of Windows' C runtime.
-(cd "$WORK/cwd" && SDL_VIDEODRIVER=nonesuch timeout 30 wine "$APP/vellarno.exe") \
-    >"$WORK/stdout" 2>"$WORK/stderr"
-status=$?
-[ "$status" -eq 1 ] || fail "a failed start-up exited with status $status, expected 1$(wine_said)"
+SDL_VIDEODRIVER=nonesuch start_demo
+wait_end 1
 [ -e "$APP/stdout.txt" ] || fail "no stdout.txt in the installed folder after a failed start-up"
 printf 'SDL error.     \r\n' >"$WORK/expected"
 cmp -s "$APP/stdout.txt" "$WORK/expected" ||
     fail "the installed folder's stdout.txt holds $(od -c "$APP/stdout.txt")"
 wait_wine 30 "after the failed start-up"
 
-(cd "$WORK/cwd" && timeout 60 wine "$uninstall" /S) >"$WORK/stdout" 2>"$WORK/stderr"
-status=$?
-[ "$status" -ne 124 ] || fail "the uninstaller did not end within 60 s"
-[ "$status" -eq 0 ] || fail "the uninstaller exited with status $status$(wine_said)"
+run_wine 60 "the uninstaller" "$uninstall" /S
 # It hands over to its temporary copy, which goes on after it has exited.
 wait_wine 30 "after the uninstall"
 
@@ -122,7 +114,7 @@ files >"$WORK/files.after"
 added=$(LC_ALL=C comm -13 "$WORK/files.before" "$WORK/files.after")
 removed=$(LC_ALL=C comm -23 "$WORK/files.before" "$WORK/files.after")
 [ -z "$removed" ] || fail "the round trip removed: $removed"
-pending=$(grep -h '^"PendingFileRenameOperations"=' "$WINEPREFIX/system.reg")
+pending=$(grep -h '^"PendingFileRenameOperations"=' "$WINEPREFIX/system.reg" || true)
 while IFS= read -r path; do
     [ -n "$path" ] || continue
     # ./drive_c/users/USER/Temp/~nsuN.tmp[/Un.exe], to go at the next start

@@ -1,29 +1,28 @@
 #!/bin/bash
-# prefix.sh TEMPLATE - makes the wine prefix that every Windows test copies
-# its own from: wine's first start, once per run. Nothing pops up or
-# reaches the host: no display, no Mono or Gecko installer, no menu entries.
-set -u
-template=$1
+# prefix.sh make|remove TEMPLATE - makes the wine prefix that every Windows
+# test copies its own from: wine's first start, once per run. Nothing pops
+# up or reaches the host: no display, no Mono or Gecko installer, no menu
+# entries. remove takes it away again once the tests are done.
+source "$(dirname "$0")/../lib/harness.sh"
+action=$1 template=$2
 
 # the last run's template, and copies of it that a killed test left
 rm -rf "$template" "$template".*
+if [ "$action" = remove ]; then
+    echo PASS
+    exit 0
+fi
 mkdir -p "$(dirname "$template")"
 export WINEPREFIX=$template WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
+# wine keeps its server's socket in a folder of TMPDIR that outlives it.
+export TMPDIR=$WORK/tmp
+mkdir "$TMPDIR"
 
-timeout 180 wineboot --init || {
-    echo "FAIL: wineboot --init did not finish within 180 s" >&2
-    exit 1
-}
-timeout 60 wineserver -w || {
-    echo "FAIL: wine's processes still running 60 s after wineboot" >&2
-    exit 1
-}
+timeout 180 wineboot --init || fail "wineboot --init did not finish within 180 s"
+timeout 60 wineserver -w || fail "wine's processes still running 60 s after wineboot"
 for file in system.reg user.reg drive_c/windows/system32/kernel32.dll; do
-    [ -s "$template/$file" ] || {
-        echo "FAIL: the new prefix has no $file" >&2
-        exit 1
-    }
+    [ -s "$template/$file" ] || fail "the new prefix has no $file"
 done
 echo PASS

@@ -1,5 +1,5 @@
 #!/bin/bash
-# startup.sh PROGRAM XPROBE SDL_VERSION CASE - the start-up failures under
+# startup.sh PROGRAM XPROBE CASE - the start-up failures under
 # wine, each produced for real: the exit status is 1, as on Linux, no
 # window is ever mapped, and the message line (with the CRLF that Windows'
 # C runtime writes) lands where SDL's entry glue sends standard output:
@@ -10,7 +10,7 @@
 #   console    driver with SDL_STDIO_REDIRECT=0: the line reaches the console
 #              and neither file is made
 #   redirect1  driver with SDL_STDIO_REDIRECT=1: only 0 turns the files off
-source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_VERSION off the arguments
+source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE off the arguments
 case=$1
 
 depth=24 redirect=
@@ -25,32 +25,29 @@ esac
 driver=nonesuch
 [ "$depth" = 8 ] && driver=
 
-start_screen "$depth" 1024x768
+start_x "$depth" 1024x768
 wine_prefix
 app_copy
-mkdir "$WORK/cwd"
-(cd "$WORK/cwd" &&
-    exec env ${driver:+SDL_VIDEODRIVER=$driver} ${redirect:+SDL_STDIO_REDIRECT=$redirect} \
-        timeout 30 "$XPROBE" watch "$WORK/report" wine "$APP/vellarno.exe") \
-    >"$WORK/stdout" 2>"$WORK/stderr"
-status=$?
-[ "$status" -ne 124 ] || fail "the program did not end within 30 s"
-[ "$status" -eq 1 ] || fail "exit status $status, expected 1$(wine_said)"
+app=$(dirname "$PROG")
+if [ -n "$driver" ]; then export SDL_VIDEODRIVER=$driver; fi
+if [ -n "$redirect" ]; then export SDL_STDIO_REDIRECT=$redirect; fi
+start_demo
+wait_end 1
 
 printf '%s\r\n' "$message" >"$WORK/expected"
 if [ "$redirect" = 0 ]; then
     shown=$WORK/stdout
-    [ ! -e "$APP/stdout.txt" ] || fail "stdout.txt was made: $(od -c "$APP/stdout.txt")"
+    [ ! -e "$app/stdout.txt" ] || fail "stdout.txt was made: $(od -c "$app/stdout.txt")"
 else
-    shown=$APP/stdout.txt
+    shown=$app/stdout.txt
     [ -e "$shown" ] || fail "no stdout.txt beside the program"
     [ ! -s "$WORK/stdout" ] || fail "the console got: $(od -c "$WORK/stdout")"
 fi
 cmp -s "$shown" "$WORK/expected" ||
     fail "the line is $(od -c "$shown"), expected \"$message\\r\\n\""
-[ ! -e "$APP/stderr.txt" ] || fail "stderr.txt left: $(od -c "$APP/stderr.txt")"
-[ -z "$(ls -A "$WORK/cwd")" ] || fail "files left in the working folder: $(ls -A "$WORK/cwd")"
+[ ! -e "$app/stderr.txt" ] || fail "stderr.txt left: $(od -c "$app/stderr.txt")"
+[ -z "$(ls -A "$DEMO_CWD")" ] || fail "files left in the working folder: $(ls -A "$DEMO_CWD")"
 
 mapped=$(report_says mapped)
-[ "$mapped" = 0 ] || fail "$mapped window(s) were mapped"
+[ "$mapped" = 0 ] || fail "$mapped window(s) of the program were mapped"
 echo PASS

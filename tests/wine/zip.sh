@@ -1,15 +1,15 @@
 #!/bin/bash
-# zip.sh PROGRAM XPROBE SDL_VERSION ZIP SDL_DLL SDL_DOC - the zip holds one
+# zip.sh PROGRAM XPROBE ZIP SDL_DLL SDL_DOC - the zip holds one
 # folder of its own name with exactly the program, SDL.dll, README.txt and
 # SDL's licence texts: the program as built, SDL.dll and the texts as they
 # came from SDL's build and source (SDL_DLL, SDL_DOC), README.txt with
 # Windows line endings and the three messages. Nothing else is needed: the
 # two binaries import only each other and what Windows has. Unpacked, the
 # program passes the window checks.
-source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_VERSION off the arguments
+source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE off the arguments
 zip=$1 sdl_dll=$2 sdl_doc=$3
 
-start_screen 24 1024x768
+start_x 24 1024x768
 [ -s "$zip" ] || fail "no $zip (tools/windows makes it)"
 top=$(basename "$zip" .zip)
 listing=$(unzip -Z1 "$zip") || fail "unzip cannot read $zip"
@@ -26,7 +26,7 @@ APP=$WORK/unpacked/$top
 same() {
     cmp -s "$1" "$APP/$2" || fail "$2 in the zip is not $1${3:-}"
 }
-same "$PROG" vellarno.exe " (run tools/windows after building, or cpack)"
+same "$BUILT" vellarno.exe " (run tools/windows after building, or cpack)"
 same "$sdl_dll" SDL.dll
 same "$sdl_doc/README-SDL.txt" README-SDL.txt
 same "$sdl_doc/COPYING" COPYING-SDL.txt
@@ -53,7 +53,7 @@ done
 
 readme=$APP/README.txt
 lines=$(wc -l <"$readme")
-crlf=$(grep -c $'\r$' "$readme")
+crlf=$(grep -c $'\r$' "$readme" || true)
 [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] && [ "$(tail -c 1 "$readme" | od -An -tx1)" = " 0a" ] ||
     fail "README.txt: $crlf of $lines lines end in CRLF"
 for message in "SDL error.     " "Bad pixel format" "error!" stdout.txt; do
@@ -61,5 +61,6 @@ for message in "SDL error.     " "Bad pixel format" "error!" stdout.txt; do
 done
 
 wine_prefix
+PROG=$APP/vellarno.exe
 window_checks 24
 echo PASS

@@ -10,7 +10,7 @@ reduce_to=
 [ "$depth" = 16 ] && reduce_to=565
 set_tolerance "$reduce_to"
 
-start_screen "$depth" 1024x768
+start_x "$depth" 1024x768
 export HOLD_FIRST_FRAME_MARK=$WORK/shown
 PRELOAD=$hold start_demo
 wait_window

@@ -7,24 +7,10 @@
  * When HOLD_FIRST_FRAME_MARK names a file, it is created once the first
  * flip has returned, so a test knows when the frame is on the screen.
  */
-#define _GNU_SOURCE
-#include <SDL.h>
-
-#include <dlfcn.h>
-#include <stdio.h>
-#include <stdlib.h>
+#define PRELOAD_NAME "hold_first_frame"
+#include "preload.h"
 
 static int shown;
-
-static void *next(const char *name)
-{
-    void *fn = dlsym(RTLD_NEXT, name);
-    if (!fn) {
-        fprintf(stderr, "hold_first_frame: no %s\n", name);
-        abort();
-    }
-    return fn;
-}
 
 int SDL_Flip(SDL_Surface *screen)
 {
@@ -35,7 +21,7 @@ int SDL_Flip(SDL_Surface *screen)
     if (shown)
         return 0;
     if (!real)
-        real = (int (*)(SDL_Surface *))next("SDL_Flip");
+        real = PRELOAD_NEXT(int (*)(SDL_Surface *), "SDL_Flip");
     r = real(screen);
     shown = 1;
     mark = getenv("HOLD_FIRST_FRAME_MARK");
@@ -53,7 +39,7 @@ void SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
     if (shown)
         return;
     if (!real)
-        real = (void (*)(SDL_Surface *, Sint32, Sint32, Uint32, Uint32))next("SDL_UpdateRect");
+        real = PRELOAD_NEXT(void (*)(SDL_Surface *, Sint32, Sint32, Uint32, Uint32), "SDL_UpdateRect");
     real(screen, x, y, w, h);
 }
 
@@ -63,6 +49,6 @@ void SDL_UpdateRects(SDL_Surface *screen, int count, SDL_Rect *rects)
     if (shown)
         return;
     if (!real)
-        real = (void (*)(SDL_Surface *, int, SDL_Rect *))next("SDL_UpdateRects");
+        real = PRELOAD_NEXT(void (*)(SDL_Surface *, int, SDL_Rect *), "SDL_UpdateRects");
     real(screen, count, rects);
 }

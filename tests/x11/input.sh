@@ -7,7 +7,7 @@
 source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_RUNTIME off the arguments
 case=$1
 
-start_screen 24 1024x768
+start_x 24 1024x768
 start_demo
 wait_window
 

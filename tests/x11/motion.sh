@@ -18,7 +18,7 @@ set_tolerance "$reduce_to"
 min_shades=250
 [ "$depth" = 16 ] && min_shades=7
 
-start_screen "$depth" 1024x768
+start_x "$depth" 1024x768
 start_demo
 wait_window
 moving_trails "$reduce_to" "$min_shades"

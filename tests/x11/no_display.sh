@@ -27,7 +27,7 @@ sock=$WORK/tmux
 term() {
     tmux -S "$sock" -f /dev/null "$@"
 }
-trap 'term kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+at_exit 'term kill-server 2>/dev/null' 
 
 # The pane runs the demo, then says how it ended and idles until the test
 # has read the screen. What SDL itself writes to stderr (SDL 2 complains

@@ -23,13 +23,13 @@ mode) depth=24 size=640x480 args=(word) message="error!" ;;
 *) fail "unknown case $case" ;;
 esac
 
-start_screen "$depth" "$size"
+start_x "$depth" "$size"
 
 if [ "$case" = mode ] && [ "$RUNTIME" = compat ]; then
     start_window_manager
     start_demo "${args[@]}"
     wait_window
-    poll 5 full_screen || fail "the demo does not hold the full screen"
+    poll 5 holds_full_screen || fail "the demo does not hold the full screen"
     covering_window >/dev/null || fail "the window does not cover the 640 x 480 screen"
     press_key
     wait_end 0
@@ -38,15 +38,12 @@ if [ "$case" = mode ] && [ "$RUNTIME" = compat ]; then
     exit 0
 fi
 
-env ${driver:+SDL_VIDEODRIVER=$driver} timeout 20 \
-    "$XPROBE" watch "$WORK/report" "$PROG" "${args[@]}" >"$WORK/stdout"
-status=$?
-[ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+if [ -n "$driver" ]; then export SDL_VIDEODRIVER=$driver; fi
+start_demo "${args[@]}"
+wait_end 1
 
 printf '%s\n' "$message" >"$WORK/expected"
 cmp -s "$WORK/stdout" "$WORK/expected" ||
-    fail "stdout is $(od -c "$WORK/stdout" | head -n 3), expected \"$message\\n\""
-
-grep -qx 'mapped 0' "$WORK/report" || fail "a window was shown: $(cat "$WORK/report")"
-nothing_left
+    fail "stdout is $(od -c "$WORK/stdout"), expected \"$message\\n\""
+[ "$(report_says mapped)" = 0 ] || fail "a window was shown: $(cat "$WORK/report")"
 echo PASS

@@ -13,7 +13,9 @@
  *                             windows mapped and of full-screen requests sent
  *                             to the window manager (_NET_WM_STATE add
  *                             _NET_WM_STATE_FULLSCREEN), and exits with CMD's
- *                             status
+ *                             status. With XPROBE_CLASS set, only windows of
+ *                             that class are counted as mapped (under wine,
+ *                             wine's own windows are not the program's).
  *
  * Exit status 2 means the probe itself failed.
  */
@@ -25,6 +27,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <poll.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,17 +137,62 @@ static int do_focus(const char *target)
     return 0;
 }
 
-static int do_watch(const char *report, char **cmd)
+/* Whether win is one of the program's windows: of class XPROBE_CLASS
+ * (res_name or res_class, in any case) when that is set, else any. A
+ * window gone before it could be asked is not counted: a program's window
+ * that the tests look for stays long enough to be read. */
+static int ignore_errors(Display *d, XErrorEvent *e)
+{
+    (void)d;
+    (void)e;
+    return 0;
+}
+
+static int is_program_window(Window win, const char *class_name)
+{
+    XClassHint hint = {NULL, NULL};
+    int match;
+
+    if (!class_name || !*class_name)
+        return 1;
+    if (!XGetClassHint(dpy, win, &hint))
+        return 0;
+    match = (hint.res_name && strcasecmp(hint.res_name, class_name) == 0) ||
+            (hint.res_class && strcasecmp(hint.res_class, class_name) == 0);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return match;
+}
+
+static void take_events(const char *class_name, int *mapped, int *fullscreen)
 {
     Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
     Atom full = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
+    XEvent ev;
+
+    while (XPending(dpy)) {
+        XNextEvent(dpy, &ev);
+        if (ev.type == MapNotify && ev.xmap.event == DefaultRootWindow(dpy)) {
+            if (is_program_window(ev.xmap.window, class_name))
+                (*mapped)++;
+        } else if (ev.type == ClientMessage && ev.xclient.message_type == state &&
+                   ev.xclient.data.l[0] == 1 /* add */ &&
+                   ((Atom)ev.xclient.data.l[1] == full || (Atom)ev.xclient.data.l[2] == full)) {
+            (*fullscreen)++;
+        }
+    }
+}
+
+static int do_watch(const char *report, char **cmd)
+{
+    const char *class_name = getenv("XPROBE_CLASS");
     int mapped = 0, fullscreen = 0, status;
     pid_t pid;
     FILE *out;
-    XEvent ev;
 
     /* SubstructureNotify on the root shows the maps of top-level windows
      * and the client messages that programs address to the window manager */
+    XSetErrorHandler(ignore_errors);
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
     XSync(dpy, False);
 
@@ -156,19 +205,21 @@ static int do_watch(const char *report, char **cmd)
         perror(cmd[0]);
         _exit(127);
     }
-    if (waitpid(pid, &status, 0) < 0)
-        return 2;
-
-    XSync(dpy, False);
-    while (XPending(dpy)) {
-        XNextEvent(dpy, &ev);
-        if (ev.type == MapNotify && ev.xmap.event == DefaultRootWindow(dpy))
-            mapped++;
-        else if (ev.type == ClientMessage && ev.xclient.message_type == state &&
-                 ev.xclient.data.l[0] == 1 /* add */ &&
-                 ((Atom)ev.xclient.data.l[1] == full || (Atom)ev.xclient.data.l[2] == full))
-            fullscreen++;
+    /* The events are read while the command runs, so that a mapped
+     * window's class can still be asked. */
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        struct pollfd fd = {ConnectionNumber(dpy), POLLIN, 0};
+        if (done < 0)
+            return 2;
+        if (done == pid)
+            break;
+        take_events(class_name, &mapped, &fullscreen);
+        poll(&fd, 1, 20);
     }
+    XSync(dpy, False);
+    take_events(class_name, &mapped, &fullscreen);
+
     out = fopen(report, "w");
     if (!out)
         return 2;

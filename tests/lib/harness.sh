@@ -1,0 +1,426 @@
+# harness.sh - sourced by every shell test and by the tools that run the
+# demo (tools/screenshot, tools/soak, bench/run): one strictness, one exit
+# trap, a private X server, the demo started, found, driven and ended.
+#
+# Sourcing it sets `set -euo pipefail` and the EXIT trap; a script never
+# sets a trap of its own but registers what must be undone with at_exit,
+# and the trap runs those commands last-registered first, whatever ends
+# the script (an error, fail, skip, a signal). WORK is the script's own
+# folder, removed at the end.
+#
+#   at_exit COMMAND...      runs COMMAND (one shell word list) at the exit
+#   fail MESSAGE            FAIL: MESSAGE, with what the demo printed and
+#                           the files listed in FAIL_SHOWS; exit 1
+#   skip MESSAGE            SKIP: MESSAGE; exit 77, which the test's
+#                           registration reports as skipped and tools/check
+#                           counts as not passed
+#   poll SECONDS CMD...     CMD every 50 ms until it succeeds; status 1
+#                           once SECONDS have passed without
+#   preload_for PROG LIB... the LD_PRELOAD list for PROG
+#   start_x DEPTH [WxH]     a private Xvfb; exports DISPLAY
+#
+# The demo (one at a time), with its hooks, set before start_demo:
+#   PROG                    the program
+#   LAUNCHER=(CMD...)       what runs PROG (wine, valgrind); default none
+#   PRELOAD="LIB..."        libraries slipped under PROG (Linux only)
+#   DEMO_CWD                the folder it starts in (default: the caller's)
+#   XPROBE                  when set, the run is watched (see report_says)
+#   RUN_LIMIT               seconds after which a hung run is killed (60)
+#   WINDOW_LIMIT            seconds its window may take to appear (20)
+#   END_LIMIT               seconds it may take to end once asked (10)
+#   PROGRAM_CLASS           the WM_CLASS of the program's windows; empty
+#                           means every top-level window is the program's,
+#                           as on a private server where nothing else runs
+#   STILL_PICTURE           set: still_running also wants the picture to
+#                           change (under wine a program that has left its
+#                           loop keeps its window for a while)
+#
+#   start_demo [ARG...]     starts it; stdout and stderr in $WORK/stdout,
+#                           $WORK/stderr
+#   running                 whether it still runs
+#   wait_window             until its window is there; sets WIN
+#   still_running WHAT      it goes on after WHAT
+#   press_key               a key press over its window
+#   wait_end STATUS         it ends with STATUS and leaves no window
+#   end_by key|close|ignored  ends it that way (see below), status 0
+
+set -euo pipefail
+
+HARNESS_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# The demo's caption, exactly as it sets it.
+CAPTION="           Vellarno"
+
+# --- the exit trap and its cleanups ----------------------------------------
+
+HARNESS_CLEANUPS=()
+at_exit() {
+    HARNESS_CLEANUPS+=("$*")
+}
+harness_exit() {
+    local status=$? i
+    set +e
+    trap - EXIT
+    for ((i = ${#HARNESS_CLEANUPS[@]} - 1; i >= 0; i--)); do
+        eval "${HARNESS_CLEANUPS[i]}"
+    done
+    exit "$status"
+}
+trap harness_exit EXIT
+# A signal ends the script through the same trap.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+WORK=$(mktemp -d)
+at_exit 'rm -rf "$WORK"'
+
+FAIL_SHOWS=()
+fail() {
+    echo "FAIL: $*" >&2
+    local file
+    for file in "$WORK/stdout" "$WORK/stderr" "${FAIL_SHOWS[@]}"; do
+        if [ -s "$file" ]; then
+            echo "--- ${file#"$WORK/"}" >&2
+            head -c 20000 "$file" >&2
+            echo >&2
+        fi
+    done
+    exit 1
+}
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+poll() {
+    local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
+    shift
+    until "$@"; do
+        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# kill_tree PID: ends PID and every process below it (timeout, wine and
+# valgrind start children of their own, some in process groups of their
+# own), children first seen before the parent goes.
+kill_tree() {
+    local pid=$1 child
+    kill -STOP "$pid" 2>/dev/null || return 0
+    for child in $(pgrep -P "$pid" || true); do
+        kill_tree "$child"
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+}
+
+# --- preloads ---------------------------------------------------------------
+
+# The given libraries, preceded by the AddressSanitizer runtime when PROG
+# is built with it (the sanitizer refuses to start unless it comes first).
+preload_for() {
+    local prog=$1 list lib
+    shift
+    list=$(ldd "$prog" 2>/dev/null | awk '/libasan\.so/ && !found { print $3; found = 1 }' || true)
+    for lib in "$@"; do
+        list="${list:+$list:}$lib"
+    done
+    printf '%s\n' "$list"
+}
+
+# --- the X server -----------------------------------------------------------
+
+# start_x DEPTH [WxH]: Xvfb picks a free display itself (-displayfd);
+# -noreset keeps it from resetting whenever its last client leaves, which
+# SDL 1.2's X11 driver (it connects twice in a row) would trip over.
+XVFB_PID=
+start_x() {
+    local depth=$1 size=${2:-1024x768}
+    mkdir -p "$WORK/xvfb"
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${size}x${depth}" \
+        3>"$WORK/xvfb/display" 2>"$WORK/xvfb/log" &
+    XVFB_PID=$!
+    at_exit stop_x
+    x_up() {
+        [ -s "$WORK/xvfb/display" ] || {
+            kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb ended at its start: $(cat "$WORK/xvfb/log")"
+            return 1
+        }
+    }
+    poll 30 x_up || fail "Xvfb did not say its display within 30 s: $(cat "$WORK/xvfb/log")"
+    DISPLAY=":$(awk 'NR == 1' "$WORK/xvfb/display")"
+    export DISPLAY
+    unset SDL_VIDEODRIVER # the X11 driver, whatever the caller's environment says
+}
+stop_x() {
+    [ -z "$XVFB_PID" ] || end_helper "$XVFB_PID"
+    XVFB_PID=
+}
+
+# end_helper PID: ends a server this script started (Xvfb, the window
+# manager) and reaps it.
+end_helper() {
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+# screen_size: "WxH" of the X server.
+screen_size() {
+    local info
+    info=$(xdpyinfo) || fail "xdpyinfo"
+    awk '/dimensions:/ && !found { print $2; found = 1 }' <<<"$info"
+}
+
+# top_windows: the ids of the root window's children.
+top_windows() {
+    local tree
+    tree=$(xwininfo -root -children) || fail "xwininfo"
+    awk '/^ +0x/ { print $1 }' <<<"$tree"
+}
+
+# covering_window: prints a viewable top-level window that covers the whole
+# screen, as "ID OVERRIDE" (OVERRIDE is yes or no); status 1 if there is none.
+covering_window() {
+    local size id info x y wh
+    size=$(screen_size)
+    for id in $(top_windows); do
+        info=$(xwininfo -id "$id" 2>/dev/null) || continue
+        [[ $info == *'Map State: IsViewable'* ]] || continue
+        x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+        y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+        wh=$(awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }' <<<"$info")
+        if [ "$x" -le 0 ] && [ "$y" -le 0 ] &&
+            [ $((x + ${wh%x*})) -ge "${size%x*}" ] && [ $((y + ${wh#*x})) -ge "${size#*x}" ]; then
+            echo "$id $(awk '/Override Redirect State:/ { print $4 }' <<<"$info")"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# --- the demo ---------------------------------------------------------------
+
+LAUNCHER=()
+PRELOAD=${PRELOAD:-}
+DEMO_CWD=
+XPROBE=${XPROBE:-}
+RUN_LIMIT=60
+WINDOW_LIMIT=20
+END_LIMIT=10
+PROGRAM_CLASS=
+STILL_PICTURE=
+DEMO_PID=
+WIN=
+
+start_demo() {
+    [ -z "$DEMO_PID" ] || fail "start_demo: a run is going on already"
+    local run=()
+    [ -z "$XPROBE" ] || run=(env ${PROGRAM_CLASS:+XPROBE_CLASS=$PROGRAM_CLASS} "$XPROBE" watch "$WORK/report")
+    run+=(timeout -k 5 "$RUN_LIMIT" "${LAUNCHER[@]}")
+    # The preload reaches the program only, not the probe or the time limit.
+    [ -z "$PRELOAD" ] || run+=(env LD_PRELOAD="$(preload_for "$PROG" $PRELOAD)")
+    rm -f "$WORK/report"
+    (
+        [ -z "$DEMO_CWD" ] || cd "$DEMO_CWD"
+        exec "${run[@]}" "$PROG" "$@"
+    ) >"$WORK/stdout" 2>"$WORK/stderr" &
+    DEMO_PID=$!
+    if [ ${#HARNESS_DEMO_AT_EXIT[@]} -eq 0 ]; then
+        HARNESS_DEMO_AT_EXIT=(yes)
+        at_exit stop_demo
+    fi
+}
+HARNESS_DEMO_AT_EXIT=()
+
+# Ends a run that a failing test left behind.
+stop_demo() {
+    [ -n "$DEMO_PID" ] || return 0
+    kill_tree "$DEMO_PID"
+    wait "$DEMO_PID" 2>/dev/null
+    DEMO_PID=
+}
+
+running() {
+    [ -n "$DEMO_PID" ] && kill -0 "$DEMO_PID" 2>/dev/null
+}
+
+# report_says WHAT: after the run, the count of WHAT that the probe saw:
+# "mapped" top-level windows of the program, "fullscreen-requests" to the
+# window manager.
+report_says() {
+    [ -s "$WORK/report" ] || fail "no report of the run"
+    awk -v what="$1" '$1 == what { print $2 }' "$WORK/report"
+}
+
+# The id of the visible top-level window with the demo's exact caption.
+caption_window() {
+    local ids
+    ids=$(xdotool search --onlyvisible --name "^${CAPTION}\$" 2>/dev/null) || return 0
+    awk 'NR == 1' <<<"$ids"
+}
+
+wait_window() {
+    has_window() {
+        running || fail "the demo ended before its window appeared"
+        WIN=$(caption_window)
+        [ -n "$WIN" ]
+    }
+    poll "$WINDOW_LIMIT" has_window || fail "no window with the caption appeared within $WINDOW_LIMIT s"
+}
+
+# still_running WHAT: the demo takes its events once a frame; give it a few
+# frames to act on what was sent, then it must still be there.
+still_running() {
+    sleep 0.3
+    running || fail "the demo ended after $1"
+    [ -n "$STILL_PICTURE" ] || return 0
+    shot "$WORK/still-a.png"
+    sleep 0.2
+    shot "$WORK/still-b.png"
+    ! same_pixels "$WORK/still-a.png" "$WORK/still-b.png" || fail "the picture stopped changing after $1"
+}
+
+# press_key: the pointer goes over the window (the server's focus follows
+# the pointer when no window manager runs) and a key is pressed.
+press_key() {
+    xdotool mousemove --window "$WIN" 400 300 key space || fail "xdotool key"
+}
+
+# wait_end STATUS: the run ends within END_LIMIT with STATUS, and none of
+# its windows is left: its X connection is gone and with it its windows,
+# which the server notices on its own time, so it is allowed a moment.
+wait_end() {
+    local want=$1 got=0
+    not_running() { ! running; }
+    poll "$END_LIMIT" not_running || fail "the demo did not end within $END_LIMIT s"
+    wait "$DEMO_PID" || got=$?
+    DEMO_PID=
+    [ "$got" -ne 124 ] || fail "the demo was still running after $RUN_LIMIT s"
+    [ "$got" -eq "$want" ] || fail "exit status $got, expected $want"
+    poll 3 no_program_windows || fail "windows of the demo left on the screen: $(program_windows)"
+}
+
+# program_windows: the top-level windows that are the program's: every one
+# but the window manager's own, or those of class PROGRAM_CLASS.
+program_windows() {
+    local tree id
+    if [ -z "$PROGRAM_CLASS" ]; then
+        for id in $(top_windows); do
+            [[ " $WM_WINDOWS " == *" $id "* ]] || echo "$id"
+        done
+        return
+    fi
+    # Anywhere in the tree: wine may parent a window of the program to one
+    # of its own.
+    tree=$(xwininfo -root -tree) || fail "xwininfo"
+    awk -v class="(\"$PROGRAM_CLASS\"" 'index(tolower($0), tolower(class)) { print $1 }' <<<"$tree"
+}
+no_program_windows() {
+    [ -z "$(program_windows)" ]
+}
+
+# end_by CASE: ends the running demo as CASE says and expects status 0.
+#   key      a key press
+#   close    the window manager's close (WM_DELETE_WINDOW)
+#   ignored  a key release on its own, mouse motion and clicks, each of
+#            which must leave it running; then a key press
+end_by() {
+    case $1 in
+    key)
+        press_key
+        ;;
+    close)
+        "$XPROBE" close "$CAPTION" || fail "xprobe close"
+        ;;
+    ignored)
+        # A release reaches the window only if its press went elsewhere:
+        # the key goes down while the keyboard focus is on no window, and
+        # comes up once the focus is back on the demo's. (The layer over
+        # SDL2 drops a release whose press it never saw, so there it stops
+        # short of the demo.)
+        xdotool mousemove --window "$WIN" 400 300 || fail "xdotool mousemove"
+        "$XPROBE" focus none || fail "xprobe focus"
+        xdotool keydown a || fail "xdotool keydown"
+        "$XPROBE" focus "$CAPTION" || fail "xprobe focus"
+        xdotool keyup a || fail "xdotool keyup"
+        still_running "a key release"
+
+        xdotool mousemove --window "$WIN" 10 10 mousemove --window "$WIN" 790 590 \
+            mousemove --window "$WIN" 400 300 || fail "xdotool mousemove"
+        still_running "mouse motion"
+
+        xdotool click 1 click 2 click 3 click 4 click 5 || fail "xdotool click"
+        still_running "mouse clicks"
+
+        press_key
+        ;;
+    *)
+        fail "unknown case $1"
+        ;;
+    esac
+    wait_end 0
+}
+
+# start_window_manager: a small window manager (evilwm) on the test's X
+# server, before the demo starts, for what only a window manager grants
+# (the full-screen state the layer over SDL2 and later wine ask it for).
+# evilwm needs a core font only for its window information, and the cursor
+# font is the one that every X server has. Its own windows are not the
+# program's.
+WM_PID=
+WM_WINDOWS=
+start_window_manager() {
+    evilwm -fn cursor >"$WORK/wm.log" 2>&1 &
+    WM_PID=$!
+    at_exit stop_window_manager
+    window_manager_ready() {
+        kill -0 "$WM_PID" 2>/dev/null || return 1
+        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
+    }
+    poll 5 window_manager_ready || fail "evilwm did not start: $(cat "$WORK/wm.log")"
+    WM_WINDOWS=$(top_windows | tr '\n' ' ')
+}
+stop_window_manager() {
+    [ -z "$WM_PID" ] || end_helper "$WM_PID"
+    WM_PID=
+}
+
+# --- how the window looks, on every platform ------------------------------
+
+# window_size: "WxH" of $WIN (the client area).
+window_size() {
+    local info
+    info=$(xwininfo -id "$WIN") || fail "xwininfo -id $WIN"
+    awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }' <<<"$info"
+}
+
+# check_caption_and_size: the window bears the exact caption and is 800 x 600.
+check_caption_and_size() {
+    local name size
+    name=$(xprop -id "$WIN" WM_NAME) || fail "xprop WM_NAME"
+    [ "$name" = "WM_NAME(STRING) = \"$CAPTION\"" ] || fail "caption: $name"
+    size=$(window_size)
+    [ "$size" = 800x600 ] || fail "the window is $size, expected 800x600"
+}
+
+# check_cursor_hidden [over-screen-only]: off the window the server's own
+# cursor shows, which proves the probe sees a cursor at all; over the
+# window it is gone. Off the window is the screen's last corner, outside a
+# window run's 800 x 600; a full-screen run covers the whole screen, so
+# there only the part over the window is checked.
+check_cursor_hidden() {
+    local size
+    cursor_is() {
+        [ "$("$XPROBE" cursor)" = "$1" ]
+    }
+    if [ "${1:-}" != over-screen-only ]; then
+        size=$(screen_size)
+        xdotool mousemove $((${size%x*} - 4)) $((${size#*x} - 3)) || fail "xdotool mousemove"
+        poll 3 cursor_is shown || fail "no cursor over the bare screen"
+    fi
+    xdotool mousemove --window "$WIN" 400 300 || fail "xdotool mousemove"
+    poll 3 cursor_is hidden || fail "the cursor shows over the window"
+}
+
+source "$HARNESS_LIB/colours.sh"

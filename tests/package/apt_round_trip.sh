@@ -1,0 +1,32 @@
+#!/bin/bash
+# apt_round_trip.sh DEB - run by package.apt inside the throwaway root:
+# installs DEB with apt-get, runs /usr/games/vellarno under Xvfb until a key
+# press ends it with status 0, and removes the package with apt-get.
+source "$(dirname "$0")/../lib/harness.sh"
+deb=$1
+
+apt() {
+    DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=120 "$@" 2>&1
+}
+installed() {
+    [ "$(dpkg-query -W -f='${Status}' vellarno 2>/dev/null || true)" = 'install ok installed' ]
+}
+! installed || fail "the fresh root has vellarno installed already"
+log=$(apt install --no-install-recommends "$deb") || fail "apt-get install failed:"$'\n'"$log"
+installed || fail "dpkg does not list vellarno as installed"
+[ -x /usr/games/vellarno ] || fail "/usr/games/vellarno is not there after the install"
+man=$(man -w vellarno 2>&1 || true)
+[ "$man" = /usr/share/man/man6/vellarno.6.gz ] || fail "man -w vellarno finds '$man'"
+
+start_x 24
+PROG=/usr/games/vellarno
+start_demo
+wait_window
+press_key
+wait_end 0
+[ ! -s "$WORK/stdout" ] || fail "the installed program printed something"
+
+log=$(apt remove vellarno) || fail "apt-get remove failed:"$'\n'"$log"
+[ ! -e /usr/games/vellarno ] || fail "/usr/games/vellarno is still there after the removal"
+! installed || fail "dpkg still lists vellarno as installed"
+echo "installed, ran, ended on a key with status 0, removed"
