@@ -11,12 +11,15 @@ if(NOT arm64_TESTS)
 endif()
 
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " _launcher)
+# The round trip runs in the stage's own root (--here), where the arm64
+# libraries are.
+set(_args_deb ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+set(_args_apt ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} --here)
 foreach(_case deb apt)
   add_test(NAME arm64.${_case}
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/${_case}.sh
-                   ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/${_case}.sh ${_args_${_case}})
   set_tests_properties(arm64.${_case} PROPERTIES
-    ENVIRONMENT "CPACK=${CMAKE_CPACK_COMMAND};XVFB_SH=${CMAKE_CURRENT_SOURCE_DIR}/xvfb.sh;VELLARNO_DEB_ARCH=arm64;VELLARNO_LAUNCHER=${_launcher}"
+    ENVIRONMENT "CPACK=${CMAKE_CPACK_COMMAND};VELLARNO_DEB_ARCH=arm64;VELLARNO_LAUNCHER=${_launcher}"
     RESOURCE_LOCK vellarno_install_tree
     SKIP_RETURN_CODE 77
     TIMEOUT 180)

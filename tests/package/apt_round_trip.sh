@@ -2,8 +2,14 @@
 # apt_round_trip.sh DEB - run by package.apt inside the throwaway root:
 # installs DEB with apt-get, runs /usr/games/vellarno under Xvfb until a key
 # press ends it with status 0, and removes the package with apt-get.
+# VELLARNO_LAUNCHER runs a cross build's program (an emulator).
 source "$(dirname "$0")/../lib/harness.sh"
 deb=$1
+read -ra LAUNCHER <<<"${VELLARNO_LAUNCHER:-}"
+
+# It installs into the system it runs in, so it runs only in a root that
+# tools/debroot made.
+[ -e /etc/debroot ] || fail "not in a throwaway root made by tools/debroot: refusing to install"
 
 apt() {
     DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=120 "$@" 2>&1

@@ -1,6 +1,7 @@
 #!/bin/bash
-# root.sh make|remove ROOT - the throwaway Debian 12 root that package.apt
-# installs the package into (tools/debroot), made fresh once per test run
+# root.sh make|remove ROOT - the throwaway Debian root, of this machine's
+# own release, that package.apt installs the package into (tools/debroot),
+# for which it was built; made fresh once per test run
 # with what running the installed program under Xvfb takes, and removed
 # once the tests are done. The downloads stay in ROOT.cache for the next run.
 source "$(dirname "$0")/common.sh"
@@ -15,7 +16,9 @@ if [ "$action" = remove ]; then
 fi
 export DEBROOT_CACHE=$root.cache
 FAIL_SHOWS=("$WORK/make.log")
-timeout 600 "$debroot" make "$root" bookworm \
+suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+[ -n "$suite" ] || fail "/etc/os-release names no release"
+timeout 600 "$debroot" make "$root" "$suite" \
     --include bash,procps,xvfb,xauth,xdotool,x11-utils,man-db >"$WORK/make.log" 2>&1 ||
     fail "tools/debroot make did not make the root"
 echo PASS
