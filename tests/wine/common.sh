@@ -17,10 +17,8 @@ export WINEDEBUG=-all
 # No menu entries or file associations on the host for what gets installed.
 export WINEDLLOVERRIDES=winemenubuilder.exe=d
 unset SDL_STDIO_REDIRECT
-# wine keeps its servers' sockets in a folder of TMPDIR that outlives them:
-# this test's own goes with WORK.
-export TMPDIR=$WORK/tmp
-mkdir "$TMPDIR"
+source "$(dirname "${BASH_SOURCE[0]}")/server.sh"
+wine_server_env
 
 # The harness's hooks. The program runs under wine from a folder of its
 # own; the first window after the X server starts may take several seconds

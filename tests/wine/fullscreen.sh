@@ -9,10 +9,7 @@
 source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE off the arguments
 
 start_x 24 1024x768
-wine_major=$(wine --version) || fail "wine --version failed"
-wine_major=${wine_major#wine-}
-wine_major=${wine_major%%.*}
-if [ "$wine_major" -ge 9 ]; then start_window_manager; fi
+if [ "$WINE_MAJOR" -ge 9 ]; then start_window_manager; fi
 wine_prefix
 app_copy
 start_demo word

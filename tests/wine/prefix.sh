@@ -6,19 +6,21 @@
 source "$(dirname "$0")/../lib/harness.sh"
 action=$1 template=$2
 
-# the last run's template, and copies of it that a killed test left
+export WINEPREFIX=$template WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+source "$(dirname "$0")/server.sh"
+wine_server_env
+
+# the last run's template, the folder of its servers' sockets, and copies
+# of it that a killed test left
+forget_wine_server
 rm -rf "$template" "$template".*
 if [ "$action" = remove ]; then
     echo PASS
     exit 0
 fi
 mkdir -p "$(dirname "$template")"
-export WINEPREFIX=$template WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
-# wine keeps its server's socket in a folder of TMPDIR that outlives it.
-export TMPDIR=$WORK/tmp
-mkdir "$TMPDIR"
 
 timeout 180 wineboot --init || fail "wineboot --init did not finish within 180 s"
 timeout 60 wineserver -w || fail "wine's processes still running 60 s after wineboot"
