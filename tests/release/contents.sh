@@ -3,17 +3,11 @@
 # the version that CMakeLists.txt gives, that version inside the package
 # and the page, and SDL's source package beside the Windows build, its
 # every file named in the zip's README.txt.
-set -euo pipefail
+source "$(dirname "$0")/../lib/harness.sh"
 dist=$(readlink -f "$1")
 top=$(cd "$(dirname "$0")/../.." && pwd)
 version=$(sed -n 's/^project(vellarno VERSION \([0-9][0-9.]*\)[ )].*/\1/p' "$top/CMakeLists.txt")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+work=$WORK
 
 arch=$(dpkg --print-architecture)
 for file in "vellarno-$version.tar.gz" "vellarno_${version}_$arch.deb" "vellarno-$version-win64.zip" \

@@ -6,15 +6,10 @@
 # diffoscope says how. Before that, tools/release must refuse
 # a tree with uncommitted changes. Each release may take RELEASE_TIMEOUT
 # seconds (default 900).
-set -euo pipefail
+source "$(dirname "$0")/../lib/harness.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mkdir -p "$1" && readlink -f "$1")
 limit=${RELEASE_TIMEOUT:-900}
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 if [ -n "$(git -C "$top" status --porcelain --untracked-files=no)" ]; then
     echo "note: the tree has uncommitted changes; this checks the release of its last commit"
