@@ -31,7 +31,7 @@ TEST_PACKAGES=(
     libsdl1.2-compat
     xscreensaver util-linux
     valgrind cppcheck clang-tidy
-    desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream mmdebstrap
+    desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream libxml2-utils mmdebstrap
     qemu-user
 )
 
