@@ -115,12 +115,12 @@ extern "C" int SDL_main(int argc, char **argv)
     (void)argv; // only the presence of an argument matters
 
     // ---- set-up: video, the desktop's pixel size, the screen ----
+#ifdef VELLARNO_XSCREENSAVER
+    join_screensaver(); // before SDL reads SDL_WINDOWID and sets its handlers
+#endif
     // Each failure shuts SDL down before it prints, so that a driver that
     // holds the terminal (SDL's text-mode one) has given it back and the
     // line stays readable.
-#ifdef VELLARNO_XSCREENSAVER
-    join_screensaver();
-#endif
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         puts("SDL error.     ");
         return 1;
