@@ -8,6 +8,15 @@
 #include <stdlib.h>
 #include <time.h>
 
+// xscreensaver is an X11 program: its display modes exist where SDL draws
+// through X11, that is on Unix systems but not in the browser (Emscripten
+// calls itself Unix too), and never on Windows.
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#define VELLARNO_XSCREENSAVER 1
+#include <signal.h>
+#include <unistd.h>
+#endif
+
 // Milliseconds from one frame's deadline to the next: 62.5 frames per second.
 enum { FRAME_MS = 16 };
 
@@ -64,6 +73,35 @@ static bool draws_true_colour(const SDL_PixelFormat *f)
     return true;
 }
 
+#ifdef VELLARNO_XSCREENSAVER
+/*
+==================
+join_screensaver
+
+xscreensaver runs a display mode with the id of the window to draw on, its
+own, in XSCREENSAVER_WINDOW. SDL 1.2 draws into a window it did not make
+when SDL_WINDOWID names it, so the id is copied there before SDL starts,
+unless SDL_WINDOWID already names a window.
+
+On unblank xscreensaver sends SIGTERM and destroys the window at once. The
+next flip into the destroyed window would end classic SDL through Xlib's
+BadDrawable handler with status 1, and hangs the layer over SDL 2 in its
+X error handler, so in this mode SIGTERM ends the process there and then,
+with status 0. The window and the video mode are xscreensaver's, so the
+SDL_Quit that this skips has nothing to give back. SDL keeps a SIGTERM
+handler that is there before SDL_Init in place of its own.
+==================
+*/
+static void join_screensaver(void)
+{
+    const char *window = getenv("XSCREENSAVER_WINDOW");
+    if (!window || !*window || getenv("SDL_WINDOWID"))
+        return;
+    setenv("SDL_WINDOWID", window, 1);
+    signal(SIGTERM, [](int) { _exit(0); });
+}
+#endif
+
 /*
 ==================
 SDL_main
@@ -77,6 +115,9 @@ extern "C" int SDL_main(int argc, char **argv)
     (void)argv; // only the presence of an argument matters
 
     // ---- set-up: video, the desktop's pixel size, the screen ----
+#ifdef VELLARNO_XSCREENSAVER
+    join_screensaver(); // before SDL reads SDL_WINDOWID and sets its handlers
+#endif
     // Each failure shuts SDL down before it prints, so that a driver that
     // holds the terminal (SDL's text-mode one) has given it back and the
     // line stays readable.
