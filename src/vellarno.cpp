@@ -66,6 +66,45 @@ static bool draws_true_colour(const SDL_PixelFormat *f)
 
 /*
 ==================
+prefer_software_flip
+
+On the SDL 1.2 layer over SDL2 a window is flipped through one of SDL2's
+accelerated renderers. Where OpenGL is Mesa's software rasteriser (a
+virtual machine, a remote desktop, no GPU driver) that costs most of a core
+on 32 threads, and the 16 ms schedule is lost. SDL2's software renderer,
+with the window's framebuffer left unaccelerated, makes the flip a pixel
+conversion and an XShm put on this thread, at about a seventh of the CPU;
+either setting alone leaves the flip on OpenGL. Classic SDL 1.2 reads
+neither name.
+
+Only for a window: in full screen the layer scales 800 x 600 up to the
+screen, which a GPU does for nothing and the CPU would do every frame. And
+only where the user has set neither name, so that either one, set by hand,
+chooses the path.
+
+Set before SDL_Init, where SDL reads its settings from, although the video
+driver is known only after it. Under SDL2's Wayland driver, which has no
+window framebuffer, the software renderer cannot start and SDL2 takes its
+accelerated renderer, the path it takes anyway, so no driver needs to be
+told apart.
+==================
+*/
+static void prefer_software_flip(bool windowed)
+{
+    const bool user_chose =
+        SDL_getenv("SDL_RENDER_DRIVER") || SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
+    if (!windowed || user_chose)
+        return;
+    // SDL_putenv may keep the strings themselves (classic SDL's is the C
+    // library's putenv): they live as long as the process.
+    static char renderer[] = "SDL_RENDER_DRIVER=software";
+    static char framebuffer[] = "SDL_FRAMEBUFFER_ACCELERATION=0";
+    SDL_putenv(renderer);
+    SDL_putenv(framebuffer);
+}
+
+/*
+==================
 SDL_main
 
 Where SDL supplies entry glue it calls this; elsewhere main below does.
@@ -80,6 +119,7 @@ extern "C" int SDL_main(int argc, char **argv)
     // Each failure shuts SDL down before it prints, so that a driver that
     // holds the terminal (SDL's text-mode one) has given it back and the
     // line stays readable.
+    prefer_software_flip(argc <= 1);
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         puts("SDL error.     ");
         return 1;

@@ -59,6 +59,11 @@ foreach(case key close ignored)
   x11_test(input.${case} input.sh ${case})
 endforeach()
 
+# The flip's path on the layer over SDL2, by the program's threads.
+foreach(case window render_opengl framebuffer_on full_screen)
+  x11_test(flip_path.${case} flip_path.sh ${case})
+endforeach()
+
 foreach(case driver depth8 depth30 mode)
   x11_test(startup.${case} startup.sh ${case})
 endforeach()

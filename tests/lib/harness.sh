@@ -34,10 +34,14 @@
 #   STILL_PICTURE           set: still_running also wants the picture to
 #                           change (under wine a program that has left its
 #                           loop keeps its window for a while)
+#   LIST_WINDOWS            what lists the program's windows, one a line
+#                           (program_windows: those on the X server)
 #
 #   start_demo [ARG...]     starts it; stdout and stderr in $WORK/stdout,
 #                           $WORK/stderr
 #   running                 whether it still runs
+#   program_pid             the PID of PROG itself
+#   program_threads         how many threads it has
 #   wait_window             until its window is there; sets WIN
 #   still_running WHAT      it goes on after WHAT
 #   press_key               a key press over its window
@@ -210,6 +214,7 @@ WINDOW_LIMIT=20
 END_LIMIT=10
 PROGRAM_CLASS=
 STILL_PICTURE=
+LIST_WINDOWS=program_windows
 DEMO_PID=
 WIN=
 
@@ -243,6 +248,32 @@ stop_demo() {
 
 running() {
     [ -n "$DEMO_PID" ] && kill -0 "$DEMO_PID" 2>/dev/null
+}
+
+# program_pid: the PID of PROG itself, found below the probe, the time
+# limit and the launcher by its executable; status 1 while there is none.
+program_pid() {
+    local want pids pid
+    want=$(readlink -f "$PROG")
+    pids=$DEMO_PID
+    while [ -n "$pids" ]; do
+        for pid in $pids; do
+            if [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" = "$want" ]; then
+                echo "$pid"
+                return 0
+            fi
+        done
+        pids=$(pgrep -d ' ' -P "${pids// /,}") || return 1
+    done
+    return 1
+}
+
+# program_threads: the number of threads of the running PROG.
+program_threads() {
+    local pid status
+    pid=$(program_pid) || fail "the demo's process is not there"
+    status=$(cat "/proc/$pid/status") || fail "the demo's process ended"
+    awk '$1 == "Threads:" { print $2 }' <<<"$status"
 }
 
 # report_says WHAT: after the run, the count of WHAT that the probe saw:
@@ -298,7 +329,7 @@ wait_end() {
     DEMO_PID=
     [ "$got" -ne 124 ] || fail "the demo was still running after $RUN_LIMIT s"
     [ "$got" -eq "$want" ] || fail "exit status $got, expected $want"
-    poll 3 no_program_windows || fail "windows of the demo left on the screen: $(program_windows)"
+    poll 3 no_program_windows || fail "windows of the demo left on the screen: $("$LIST_WINDOWS")"
 }
 
 # program_windows: the top-level windows that are the program's: every one
@@ -317,7 +348,7 @@ program_windows() {
     awk -v class="(\"$PROGRAM_CLASS\"" 'index(tolower($0), tolower(class)) { print $1 }' <<<"$tree"
 }
 no_program_windows() {
-    [ -z "$(program_windows)" ]
+    [ -z "$("$LIST_WINDOWS")" ]
 }
 
 # end_by CASE: ends the running demo as CASE says and expects status 0.
