@@ -17,6 +17,8 @@
 #   poll SECONDS CMD...     CMD every 50 ms until it succeeds; status 1
 #                           once SECONDS have passed without
 #   preload_for PROG LIB... the LD_PRELOAD list for PROG
+#   sdl_runtime VERSION     classic or compat: the SDL 1.2 that the program
+#                           VERSION (sdl_linked_version) is loaded with
 #   start_x DEPTH [WxH]     a private Xvfb; exports DISPLAY
 #
 # The demo (one at a time), with its hooks, set before start_demo:
@@ -131,6 +133,15 @@ preload_for() {
         list="${list:+$list:}$lib"
     done
     printf '%s\n' "$list"
+}
+
+# sdl_runtime VERSION: "classic" or "compat", by the SDL 1.2 that
+# the program VERSION (sdl_linked_version) is loaded with: classic SDL 1.2
+# reports 1.2.15, the layer over SDL2 1.2.50 and up.
+sdl_runtime() {
+    local version
+    version=$("$1") || fail "cannot read the SDL version"
+    if [ "${version##*.}" -ge 50 ]; then echo compat; else echo classic; fi
 }
 
 # --- the X server -----------------------------------------------------------

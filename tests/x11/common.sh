@@ -11,9 +11,7 @@ XPROBE=$2
 SDL_RUNTIME=$3
 shift 3
 
-# classic SDL 1.2 reports 1.2.15; the layer over SDL2 reports 1.2.50 and up
-sdl_version=$("$SDL_RUNTIME") || fail "cannot read the SDL version"
-if [ "${sdl_version##*.}" -ge 50 ]; then RUNTIME=compat; else RUNTIME=classic; fi
+RUNTIME=$(sdl_runtime "$SDL_RUNTIME")
 echo "SDL runtime: $RUNTIME"
 
 # pointer_grabbed: some client, here the demo, holds the pointer grab.
