@@ -105,6 +105,29 @@ static void prefer_software_flip(bool windowed)
 
 /*
 ==================
+end_without_shutdown
+
+Registered with atexit once the frame loop is about to start, after
+SDL_Quit, so that it runs first. The process is ending while the loop still
+runs only from inside a library that gives up: Xlib does so when the
+connection to the X server is lost (the server or the desktop session went
+away), with status 1. The layer over SDL2 would then shut its video down
+over the dead connection and wait there forever, at full CPU, so the run
+ends here with Xlib's status, without SDL_Quit: there is nothing left to
+give back to that server. (Classic SDL 1.2 forgets a lost display itself;
+there the run ends with the same status.)
+==================
+*/
+static void end_without_shutdown(void)
+{
+    if (!E)
+        return; // the loop has ended: the ordinary way out
+    fflush(NULL);
+    _Exit(1);
+}
+
+/*
+==================
 SDL_main
 
 Where SDL supplies entry glue it calls this; elsewhere main below does.
@@ -154,6 +177,8 @@ extern "C" int SDL_main(int argc, char **argv)
     srand((unsigned)time(NULL));
     place_swarms();
     SDL_ShowCursor(SDL_DISABLE);
+
+    atexit(end_without_shutdown);
 
     // ---- frame loop: draw, step, events, then wait for the deadline ----
     // The deadline advances by a fixed 16 ms and is never reset, so a late

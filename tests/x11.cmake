@@ -64,6 +64,10 @@ foreach(case window render_opengl framebuffer_on full_screen)
   x11_test(flip_path.${case} flip_path.sh ${case})
 endforeach()
 
+foreach(case window render_opengl full_screen)
+  x11_test(server_gone.${case} server_gone.sh ${case})
+endforeach()
+
 foreach(case driver depth8 depth30 mode)
   x11_test(startup.${case} startup.sh ${case})
 endforeach()
