@@ -28,18 +28,10 @@ esac
 want=one
 [ "$RUNTIME" = classic ] || want=$layer
 
-start_x 24 1024x768
-if [ "$RUNTIME" = compat ] && [ ${#args[@]} -gt 0 ]; then start_window_manager; fi
-LAUNCHER=(env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION "${settings[@]}")
-STILL_PICTURE=yes
-start_demo "${args[@]}"
-wait_window
+start_flipping "${settings[@]}" -- "${args[@]}"
 if [ ${#args[@]} -gt 0 ]; then
     poll 5 holds_full_screen || fail "the demo does not hold the full screen"
 fi
-# Frames have been flipped once the picture on the screen moves: the path
-# is set up. (Classic SDL shows a full screen in a window of its own.)
-WIN=root still_running "its start"
 
 threads=$(program_threads)
 case $want in

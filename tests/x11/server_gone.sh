@@ -20,13 +20,7 @@ esac
 
 # The probe would go with the server, and with it the run's own status.
 XPROBE=
-start_x 24 1024x768
-if [ "$RUNTIME" = compat ] && [ ${#args[@]} -gt 0 ]; then start_window_manager; fi
-LAUNCHER=(env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION "${settings[@]}")
-STILL_PICTURE=yes
-start_demo "${args[@]}"
-wait_window
-WIN=root still_running "its start"
+start_flipping "${settings[@]}" -- "${args[@]}"
 
 stop_window_manager
 stop_x
