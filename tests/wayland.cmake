@@ -24,7 +24,17 @@ function(wayland_test name script)
   set_tests_properties(wayland.${name} PROPERTIES TIMEOUT 120 LABELS layer)
 endfunction()
 
-foreach(case native native_full_screen wayland_only xwayland xwayland_full_screen both)
+# On SDL2's Wayland driver (the first three cases) SDL2 and Mesa's EGL keep
+# allocations to the end of the process, Mesa's in modules that are unloaded
+# before LeakSanitizer reports, so no suppression can name them: a sanitized
+# build leaves those cases out. The program's own code runs the same on
+# every driver, and the sanitized build runs it through XWayland here and
+# under X11 in the x11 group.
+set(wayland_sessions xwayland xwayland_full_screen both)
+if(NOT VELLARNO_SANITIZE)
+  list(PREPEND wayland_sessions native native_full_screen wayland_only)
+endif()
+foreach(case ${wayland_sessions})
   wayland_test(session.${case} session.sh ${case})
 endforeach()
 
