@@ -139,10 +139,10 @@ extern "C" int SDL_main(int argc, char **argv)
     (void)argv; // only the presence of an argument matters
 
     // ---- set-up: video, the desktop's pixel size, the screen ----
+    prefer_software_flip(argc <= 1); // a window, unless an argument asks for the full screen
     // Each failure shuts SDL down before it prints, so that a driver that
     // holds the terminal (SDL's text-mode one) has given it back and the
     // line stays readable.
-    prefer_software_flip(argc <= 1);
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         puts("SDL error.     ");
         return 1;
