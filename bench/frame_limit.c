@@ -20,8 +20,10 @@
  *                     frame's busy part, without the event handling and
  *                     the wait. Calls SDL makes to itself while serving a
  *                     fill or a flip are not counted.
- *   BENCH_STATS=FILE  at exit, writes "flips N" and "vmhwm_kib N" (the
- *                     peak resident set, VmHWM of /proc/self/status).
+ *   BENCH_STATS=FILE  at exit, writes "flips N", "vmhwm_kib N" (the
+ *                     peak resident set, VmHWM of /proc/self/status) and
+ *                     "threads N" (the process's threads at the last
+ *                     flip, while SDL and its renderer still run).
  *   BENCH_TIME=T      time() returns T: a fixed seed where the program
  *                     seeds its generator from the calendar time, so runs
  *                     repeat exactly (used for the instruction counts).
@@ -42,6 +44,7 @@ enum { MAX_FLIPS = 1 << 17 };
 static uint64_t flip_ns[MAX_FLIPS];
 static long flips;
 static long limit;
+static long threads = -1; // read at the last flip
 
 // The stage marks of each frame, taken as its calls start or return.
 enum { FILL_START, FILL_END, UNLOCK, FLIP_START, FLIP_END, POLL, MARKS };
@@ -67,6 +70,22 @@ static uint64_t now_ns(void)
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (uint64_t)ts.tv_sec * 1000000000u + (uint64_t)ts.tv_nsec;
+}
+
+// The number after FIELD (such as "VmHWM:") in /proc/self/status, or -1.
+static long status_field(const char *field)
+{
+    char buf[4096];
+    int fd = open("/proc/self/status", O_RDONLY);
+    if (fd < 0)
+        return -1;
+    ssize_t len = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (len <= 0)
+        return -1;
+    buf[len] = '\0';
+    const char *line = strstr(buf, field);
+    return line ? atol(line + strlen(field)) : -1;
 }
 
 __attribute__((constructor)) static void frame_limit_init(void)
@@ -130,8 +149,10 @@ int SDL_Flip(SDL_Surface *screen)
         flip_ns[flips] = now_ns();
     flips++;
 
-    if (limit > 0 && flips == limit)
+    if (limit > 0 && flips == limit) {
+        threads = status_field("Threads:");
         preload_post_key(real_push, SDLK_ESCAPE);
+    }
     return result;
 }
 
@@ -154,21 +175,6 @@ time_t time(time_t *out)
     if (out)
         *out = value;
     return value;
-}
-
-static long vmhwm_kib(void)
-{
-    char buf[4096];
-    int fd = open("/proc/self/status", O_RDONLY);
-    if (fd < 0)
-        return -1;
-    ssize_t len = read(fd, buf, sizeof buf - 1);
-    close(fd);
-    if (len <= 0)
-        return -1;
-    buf[len] = '\0';
-    const char *line = strstr(buf, "VmHWM:");
-    return line ? atol(line + 6) : -1;
 }
 
 __attribute__((destructor)) static void frame_limit_report(void)
@@ -210,7 +216,8 @@ __attribute__((destructor)) static void frame_limit_report(void)
     if (path) {
         int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
-            int len = snprintf(line, sizeof line, "flips %ld\nvmhwm_kib %ld\n", flips, vmhwm_kib());
+            int len = snprintf(line, sizeof line, "flips %ld\nvmhwm_kib %ld\nthreads %ld\n", flips,
+                               status_field("VmHWM:"), threads);
             (void)preload_write_all(fd, line, (size_t)len);
             close(fd);
         }

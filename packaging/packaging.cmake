@@ -166,6 +166,10 @@ endif()
 # Depends comes from the libraries the binary links (libSDL-1.2.so.0 gives
 # the SDL 1.2 runtime, libsdl1.2debian).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Where SDL 1.2 is the layer over SDL2 and the desktop is Wayland, a window
+# gets its title bar from a libdecor plugin on compositors that draw none
+# (weston, mutter); Debian 12 and 13 both have this one.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
 # It is also an xscreensaver display mode.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 # Refuses to make the package without the tools that find those, or

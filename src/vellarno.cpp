@@ -104,6 +104,69 @@ static void join_screensaver(void)
 
 /*
 ==================
+prefer_software_flip
+
+On the SDL 1.2 layer over SDL2 a window is flipped through one of SDL2's
+accelerated renderers. Where OpenGL is Mesa's software rasteriser (a
+virtual machine, a remote desktop, no GPU driver) that costs most of a core
+on 32 threads, and the 16 ms schedule is lost. SDL2's software renderer,
+with the window's framebuffer left unaccelerated, makes the flip a pixel
+conversion and an XShm put on this thread, at about a seventh of the CPU;
+either setting alone leaves the flip on OpenGL. Classic SDL 1.2 reads
+neither name.
+
+Only for a window of SDL's own: in full screen, and in a window that
+SDL_WINDOWID names (xscreensaver's, as big as the screen), the layer scales
+800 x 600 up to fit, which a GPU does for nothing and the CPU would do
+every frame. And only where the user has set neither name, so that either
+one, set by hand, chooses the path.
+
+Set before SDL_Init, where SDL reads its settings from, although the video
+driver is known only after it. Under SDL2's Wayland driver, which has no
+window framebuffer, the software renderer cannot start and SDL2 takes its
+accelerated renderer, the path it takes anyway, so no driver needs to be
+told apart.
+==================
+*/
+static void prefer_software_flip(bool windowed)
+{
+    const bool user_chose =
+        SDL_getenv("SDL_RENDER_DRIVER") || SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
+    if (!windowed || SDL_getenv("SDL_WINDOWID") || user_chose)
+        return;
+    // SDL_putenv may keep the strings themselves (classic SDL's is the C
+    // library's putenv): they live as long as the process.
+    static char renderer[] = "SDL_RENDER_DRIVER=software";
+    static char framebuffer[] = "SDL_FRAMEBUFFER_ACCELERATION=0";
+    SDL_putenv(renderer);
+    SDL_putenv(framebuffer);
+}
+
+/*
+==================
+end_without_shutdown
+
+Registered with atexit once the frame loop is about to start, after
+SDL_Quit, so that it runs first. The process is ending while the loop still
+runs only from inside a library that gives up: Xlib does so when the
+connection to the X server is lost (the server or the desktop session went
+away), with status 1. The layer over SDL2 would then shut its video down
+over the dead connection and wait there forever, at full CPU, so the run
+ends here with Xlib's status, without SDL_Quit: there is nothing left to
+give back to that server. (Classic SDL 1.2 forgets a lost display itself;
+there the run ends with the same status.)
+==================
+*/
+static void end_without_shutdown(void)
+{
+    if (!E)
+        return; // the loop has ended: the ordinary way out
+    fflush(NULL);
+    _Exit(1);
+}
+
+/*
+==================
 SDL_main
 
 Where SDL supplies entry glue it calls this; elsewhere main below does.
@@ -118,6 +181,7 @@ extern "C" int SDL_main(int argc, char **argv)
 #ifdef VELLARNO_XSCREENSAVER
     join_screensaver(); // before SDL reads SDL_WINDOWID and sets its handlers
 #endif
+    prefer_software_flip(argc <= 1); // a window, unless an argument asks for the full screen
     // Each failure shuts SDL down before it prints, so that a driver that
     // holds the terminal (SDL's text-mode one) has given it back and the
     // line stays readable.
@@ -155,6 +219,8 @@ extern "C" int SDL_main(int argc, char **argv)
     srand((unsigned)time(NULL));
     place_swarms();
     SDL_ShowCursor(SDL_DISABLE);
+
+    atexit(end_without_shutdown);
 
     // ---- frame loop: draw, step, events, then wait for the deadline ----
     // The deadline advances by a fixed 16 ms and is never reset, so a late

@@ -59,6 +59,19 @@ foreach(case key close ignored)
   x11_test(input.${case} input.sh ${case})
 endforeach()
 
+# The flip's path on the layer over SDL2, by the program's threads. Not
+# under an emulator: there the process is the emulator's, with threads of
+# its own.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  foreach(case window render_opengl framebuffer_on full_screen)
+    x11_test(flip_path.${case} flip_path.sh ${case})
+  endforeach()
+endif()
+
+foreach(case window render_opengl full_screen)
+  x11_test(server_gone.${case} server_gone.sh ${case})
+endforeach()
+
 foreach(case driver depth8 depth30 mode)
   x11_test(startup.${case} startup.sh ${case})
 endforeach()

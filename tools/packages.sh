@@ -28,6 +28,7 @@ DEMO_PACKAGES=(cmake make g++ libsdl1.2-dev)
 TEST_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick x11-utils libx11-dev libxfixes-dev tmux evilwm
+    sway wtype grim xwayland jq
     libsdl1.2-compat
     xscreensaver util-linux
     valgrind cppcheck clang-tidy

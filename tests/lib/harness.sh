@@ -17,6 +17,8 @@
 #   poll SECONDS CMD...     CMD every 50 ms until it succeeds; status 1
 #                           once SECONDS have passed without
 #   preload_for PROG LIB... the LD_PRELOAD list for PROG
+#   sdl_runtime VERSION     classic or compat: the SDL 1.2 that the program
+#                           VERSION (sdl_linked_version) is loaded with
 #   start_x DEPTH [WxH]     a private Xvfb; exports DISPLAY
 #
 # The demo (one at a time), with its hooks, set before start_demo:
@@ -34,10 +36,14 @@
 #   STILL_PICTURE           set: still_running also wants the picture to
 #                           change (under wine a program that has left its
 #                           loop keeps its window for a while)
+#   LIST_WINDOWS            what lists the program's windows, one a line
+#                           (program_windows: those on the X server)
 #
 #   start_demo [ARG...]     starts it; stdout and stderr in $WORK/stdout,
 #                           $WORK/stderr
 #   running                 whether it still runs
+#   program_pid             the PID of PROG itself
+#   program_threads         how many threads it has
 #   wait_window             until its window is there; sets WIN
 #   still_running WHAT      it goes on after WHAT
 #   press_key               a key press over its window
@@ -129,6 +135,15 @@ preload_for() {
     printf '%s\n' "$list"
 }
 
+# sdl_runtime VERSION: "classic" or "compat", by the SDL 1.2 that
+# the program VERSION (sdl_linked_version) is loaded with: classic SDL 1.2
+# reports 1.2.15, the layer over SDL2 1.2.50 and up.
+sdl_runtime() {
+    local version
+    version=$("$1") || fail "cannot read the SDL version"
+    if [ "${version##*.}" -ge 50 ]; then echo compat; else echo classic; fi
+}
+
 # --- the X server -----------------------------------------------------------
 
 # start_x DEPTH [WxH]: Xvfb picks a free display itself (-displayfd);
@@ -210,6 +225,7 @@ WINDOW_LIMIT=20
 END_LIMIT=10
 PROGRAM_CLASS=
 STILL_PICTURE=
+LIST_WINDOWS=program_windows
 DEMO_PID=
 WIN=
 
@@ -243,6 +259,32 @@ stop_demo() {
 
 running() {
     [ -n "$DEMO_PID" ] && kill -0 "$DEMO_PID" 2>/dev/null
+}
+
+# program_pid: the PID of PROG itself, found below the probe, the time
+# limit and the launcher by its executable; status 1 while there is none.
+program_pid() {
+    local want pids pid
+    want=$(readlink -f "$PROG")
+    pids=$DEMO_PID
+    while [ -n "$pids" ]; do
+        for pid in $pids; do
+            if [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" = "$want" ]; then
+                echo "$pid"
+                return 0
+            fi
+        done
+        pids=$(pgrep -d ' ' -P "${pids// /,}") || return 1
+    done
+    return 1
+}
+
+# program_threads: the number of threads of the running PROG.
+program_threads() {
+    local pid status
+    pid=$(program_pid) || fail "the demo's process is not there"
+    status=$(cat "/proc/$pid/status") || fail "the demo's process ended"
+    awk '$1 == "Threads:" { print $2 }' <<<"$status"
 }
 
 # report_says WHAT: after the run, the count of WHAT that the probe saw:
@@ -298,7 +340,7 @@ wait_end() {
     DEMO_PID=
     [ "$got" -ne 124 ] || fail "the demo was still running after $RUN_LIMIT s"
     [ "$got" -eq "$want" ] || fail "exit status $got, expected $want"
-    poll 3 no_program_windows || fail "windows of the demo left on the screen: $(program_windows)"
+    poll 3 no_program_windows || fail "windows of the demo left on the screen: $("$LIST_WINDOWS")"
 }
 
 # program_windows: the top-level windows that are the program's: every one
@@ -317,7 +359,7 @@ program_windows() {
     awk -v class="(\"$PROGRAM_CLASS\"" 'index(tolower($0), tolower(class)) { print $1 }' <<<"$tree"
 }
 no_program_windows() {
-    [ -z "$(program_windows)" ]
+    [ -z "$("$LIST_WINDOWS")" ]
 }
 
 # end_by CASE: ends the running demo as CASE says and expects status 0.

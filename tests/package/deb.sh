@@ -1,8 +1,8 @@
 #!/bin/bash
 # package.deb - build the Debian package with cpack in a scratch directory and
-# inspect it: control fields (dependencies on the SDL 1.2 runtime and libc),
-# exact contents with owners and modes, a stripped binary, and lintian with
-# no errors.
+# inspect it: control fields (dependencies on the SDL 1.2 runtime and libc,
+# the libdecor plugin recommended), exact contents with owners and modes, a
+# stripped binary, and lintian with no errors.
 build=$1 version=$2
 source "$(dirname "$0")/common.sh"
 
@@ -30,6 +30,7 @@ Priority|^optional$
 Maintainer|^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$
 Depends|(^|, )libsdl1\.2debian( \(>= [0-9.]+\))?(,|$)
 Depends|(^|, )libc6( \(>= [0-9.]+\))?(,|$)
+Recommends|^libdecor-0-plugin-1-cairo$
 Suggests|^xscreensaver$
 Description|^[a-z].{9,79}$
 EOF_FIELDS

@@ -11,9 +11,7 @@ XPROBE=$2
 SDL_RUNTIME=$3
 shift 3
 
-# classic SDL 1.2 reports 1.2.15; the layer over SDL2 reports 1.2.50 and up
-sdl_version=$("$SDL_RUNTIME") || fail "cannot read the SDL version"
-if [ "${sdl_version##*.}" -ge 50 ]; then RUNTIME=compat; else RUNTIME=classic; fi
+RUNTIME=$(sdl_runtime "$SDL_RUNTIME")
 echo "SDL runtime: $RUNTIME"
 
 # pointer_grabbed: some client, here the demo, holds the pointer grab.
@@ -56,4 +54,26 @@ full_screen_asked() {
 # they are.
 set_tolerance() {
     if [ "$RUNTIME" = compat ] && [ "$1" = 565 ]; then TOLERANCE=1; fi
+}
+
+# start_flipping [NAME=VALUE...] [-- ARG...]: the demo on a 24-bit
+# 1024 x 768 screen, with the settings given in its environment (and no
+# choice of its flip path from the caller's) and the ARGs, on the layer
+# under a window manager when an argument asks for the full screen; returns
+# once frames are being flipped: the picture on the screen moves. (Classic
+# SDL shows a full screen in a window of its own.)
+start_flipping() {
+    local settings=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        settings+=("$1")
+        shift
+    done
+    [ $# -eq 0 ] || shift
+    start_x 24 1024x768
+    if [ "$RUNTIME" = compat ] && [ $# -gt 0 ]; then start_window_manager; fi
+    LAUNCHER=(env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION "${settings[@]}")
+    STILL_PICTURE=yes
+    start_demo "$@"
+    wait_window
+    WIN=root still_running "its start"
 }

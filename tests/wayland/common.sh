@@ -1,0 +1,125 @@
+# common.sh - sourced by the Wayland tests: the harness (tests/lib), a
+# private headless sway, and the demo's window as the compositor sees it.
+#
+# Every script is called as  SCRIPT PROGRAM SDL_RUNTIME [ARG...]  and
+# sources this file without arguments: it takes the first two off the
+# script's arguments and sets PROG. The tests are for the SDL 1.2 layer
+# over SDL2: classic SDL 1.2 has no Wayland driver.
+#
+#   start_sway [xwayland]   a headless sway with one 1024 x 768 output, and
+#                           with xwayland XWayland started at once; sets
+#                           SWAY_WAYLAND (its socket's name), SWAY_DISPLAY
+#                           (XWayland's) and exports XDG_RUNTIME_DIR, a
+#                           private folder, and SWAYSOCK
+#   stop_sway               ends it (SIGTERM) and waits for it
+#   wait_sway_window        until sway shows the demo's window; its node of
+#                           sway's tree in $WORK/node.json
+#   node FILTER             jq FILTER applied to that node
+#   sway_shot FILE          a PNG of the window's area on the output
+#   sway_key                a space key, sent until the run ends
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/harness.sh"
+
+PROG=$1
+SDL_RUNTIME=$2
+shift 2
+
+RUNTIME=$(sdl_runtime "$SDL_RUNTIME")
+echo "SDL runtime: $RUNTIME"
+[ "$RUNTIME" = compat ] ||
+    fail "these tests need the SDL 1.2 layer over SDL2; classic SDL 1.2 has no Wayland driver (tools/check runs them only where the programs load the layer)"
+
+# The demo's windows, for the harness's wait_end: the nodes of sway's tree
+# that bear its caption.
+LIST_WINDOWS=sway_windows
+sway_windows() {
+    local tree
+    tree=$(swaymsg -t get_tree) || fail "swaymsg get_tree"
+    jq -r --arg caption "$CAPTION" '.. | objects | select(.name? == $caption and .pid? != null) | .id' <<<"$tree"
+}
+
+SWAY_PID=
+SWAY_WAYLAND=
+SWAY_DISPLAY=
+start_sway() {
+    local xwayland=${1:-} launch=() version
+    export XDG_RUNTIME_DIR=$WORK/runtime
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    {
+        echo "output * resolution 1024x768"
+        if [ -n "$xwayland" ]; then echo "xwayland force"; else echo "xwayland disable"; fi
+    } >"$WORK/sway.conf"
+    # sway before 1.8 refuses to run as root: there it runs as an
+    # unprivileged user of a user namespace of its own, mapped to this one
+    # (so that its files are this user's).
+    version=$(sway --version) || fail "sway --version"
+    version=${version##* }
+    if [ "$(id -u)" -eq 0 ] && [ "$(printf '%s\n' "$version" 1.8 | sort -V | head -n 1)" != 1.8 ]; then
+        launch=(unshare --user --map-user=65534 --map-group=65534)
+    fi
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SWAYSOCK \
+        WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        "${launch[@]}" sway -c "$WORK/sway.conf" >"$WORK/sway.log" 2>&1 &
+    SWAY_PID=$!
+    at_exit stop_sway
+    FAIL_SHOWS+=("$WORK/sway.log")
+    sway_up() {
+        kill -0 "$SWAY_PID" 2>/dev/null || fail "sway ended at its start"
+        local socket
+        for socket in "$XDG_RUNTIME_DIR"/sway-ipc.*.sock "$XDG_RUNTIME_DIR"/wayland-*[0-9]; do
+            [ -S "$socket" ] || return 1
+        done
+        SWAYSOCK=$(echo "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
+        SWAY_WAYLAND=$(basename "$(echo "$XDG_RUNTIME_DIR"/wayland-*[0-9])")
+        export SWAYSOCK
+        swaymsg -t get_outputs >/dev/null 2>&1
+    }
+    poll 20 sway_up || fail "sway did not answer within 20 s"
+    [ -n "$xwayland" ] || return 0
+    # XWayland's display is in sway's environment, which its commands get.
+    swaymsg exec "printenv DISPLAY >'$WORK/display'" >/dev/null || fail "swaymsg exec"
+    xwayland_up() {
+        [ -s "$WORK/display" ] || return 1
+        SWAY_DISPLAY=$(cat "$WORK/display")
+        xdpyinfo -display "$SWAY_DISPLAY" >/dev/null 2>&1
+    }
+    poll 20 xwayland_up || fail "XWayland did not answer within 20 s"
+}
+stop_sway() {
+    [ -z "$SWAY_PID" ] || end_helper "$SWAY_PID"
+    SWAY_PID=
+}
+
+wait_sway_window() {
+    shown() {
+        running || fail "the demo ended before its window appeared"
+        local tree
+        tree=$(swaymsg -t get_tree) || fail "swaymsg get_tree"
+        jq --arg caption "$CAPTION" \
+            'first(.. | objects | select(.name? == $caption and .pid? != null))' \
+            <<<"$tree" >"$WORK/node.json" || fail "jq"
+        [ -s "$WORK/node.json" ]
+    }
+    poll "$WINDOW_LIMIT" shown || fail "sway showed no window with the caption within $WINDOW_LIMIT s"
+}
+
+node() {
+    jq -r "$1" "$WORK/node.json" || fail "jq $1"
+}
+
+sway_shot() {
+    WAYLAND_DISPLAY=$SWAY_WAYLAND timeout 10 grim -g "$(node '"\(.rect.x),\(.rect.y) \(.rect.width)x\(.rect.height)"')" "$1" \
+        2>"$WORK/grim.log" || fail "grim failed: $(cat "$WORK/grim.log")"
+}
+
+# sway_key: wtype types into the focused window through a virtual
+# keyboard of its own, which the headless seat takes on some time after
+# sway starts; until then a key is lost. So the key is sent again until
+# the run ends, for at most END_LIMIT seconds.
+sway_key() {
+    ended() { ! running; }
+    key_ends_it() {
+        WAYLAND_DISPLAY=$SWAY_WAYLAND timeout 5 wtype -s 100 -k space || fail "wtype"
+        poll 1 ended
+    }
+    poll "$END_LIMIT" key_ends_it || fail "the demo did not end on a key within $END_LIMIT s"
+}
