@@ -9,6 +9,8 @@
 #   session_processes SID the live processes of session SID
 #   children_of PID       the processes whose parent is PID
 #
+# Sourced with --functions-only it only defines these.
+#
 # CMD runs without the terminal: its standard input is /dev/null and its
 # session has no controlling terminal, so nothing in it can stop on the
 # terminal (a process that touches the terminal from a background process
@@ -55,10 +57,14 @@ signals_caught() {
     exit "$2"
 }
 
-trap signals_exit EXIT
-trap 'signals_caught INT 130' INT
-trap 'signals_caught TERM 143' TERM
-trap 'signals_caught HUP 129' HUP
+# Sourced with --functions-only (by the tests of the tools, whose harness
+# owns the traps), it defines the functions and sets no trap.
+if [ "${1:-}" != --functions-only ]; then
+    trap signals_exit EXIT
+    trap 'signals_caught INT 130' INT
+    trap 'signals_caught TERM 143' TERM
+    trap 'signals_caught HUP 129' HUP
+fi
 
 # The fields of /proc/PID/stat after the command's name, which may hold
 # spaces: state ppid pgrp session ...
