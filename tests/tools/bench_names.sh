@@ -4,7 +4,6 @@
 # a commit, and refuses any other before it builds or removes anything:
 # NAME becomes a folder under build-bench/variants that is emptied first.
 source "$(dirname "$0")/common.sh"
-[ -d "$TOP/.git" ] || [ -f "$TOP/.git" ] || skip "bench/run's variants are git revisions: the tree is no git checkout"
 
 # the variant | what bench/run says
 cases=(
@@ -15,9 +14,15 @@ cases=(
     "=HEAD                | plain NAME"
     "this=HEAD            | plain NAME"
     "HEAD                 | plain NAME"
-    "x=--output=/tmp/x    | is not a commit"
-    "x=no-such-revision   | is not a commit"
 )
+# A REV is looked up in git, where there is a checkout and git to read it
+# (a copy of the tree without git has no revisions to name).
+if command -v git >/dev/null && git -C "$TOP" rev-parse --verify --quiet HEAD >/dev/null; then
+    cases+=(
+        "x=--output=/tmp/x    | is not a commit"
+        "x=no-such-revision   | is not a commit"
+    )
+fi
 before=$(ls -a "$TOP")
 for entry in "${cases[@]}"; do
     IFS='|' read -r variant message <<<"$entry"

@@ -3,21 +3,21 @@
 # that mount, a mount namespace of the test's own, so that nothing it
 # mounts can outlive it or show outside.
 #
-#   own_mounts "$@"        first thing in a test that mounts: reruns the
-#                          test in a mount namespace of its own
+# Sourced with --own-mounts (a test that mounts), it first reruns the test
+# in a mount namespace of its own, before the harness makes anything.
+#
 #   stand_in_root DIR      a root as debroot make marks one, with this
 #                          system's /usr bound in by `debroot run --bind`
 #   wait_session_empty SID SECONDS   until no process of session SID runs
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 DEBROOT=$TOP/tools/debroot
 
-own_mounts() {
+if [ "${1:-}" = --own-mounts ] && [ -z "${TOOLS_TEST_OWN_MOUNTS:-}" ]; then
     [ "$(id -u)" -eq 0 ] || { echo "SKIP: mounts need root"; exit 77; }
-    [ -z "${TOOLS_TEST_OWN_MOUNTS:-}" ] || return 0
     export TOOLS_TEST_OWN_MOUNTS=1
     exec unshare --mount --propagation unchanged \
-        "$DEBROOT" private "${TMPDIR:-/tmp}" bash "$0" "$@"
-}
+        "$DEBROOT" private "${TMPDIR:-/tmp}" bash "$0"
+fi
 
 source "$TOP/tests/lib/harness.sh"
 source "$TOP/tools/signals.sh" --functions-only

@@ -3,8 +3,7 @@
 # marked, never what is mounted beneath it, and the root a symlink names.
 # Each case lays out its own folder (the root's path has a space, as the
 # kernel's mount table writes it \040) and says what must be left.
-source "$(dirname "$0")/common.sh"
-own_mounts "$@"
+source "$(dirname "$0")/common.sh" --own-mounts
 
 # Whatever a case leaves mounted goes before the test's folder does.
 at_exit 'awk -v w="$WORK/" '"'"'index($5, w) == 1 { print $5 }'"'"' /proc/self/mountinfo |

@@ -6,8 +6,7 @@
 # CMD has the terminal and reads from it without stopping, and Ctrl-C
 # ends it. While a run holds the root, another run or a remove says which
 # process holds it. The root is a stand-in with this system's /usr.
-source "$(dirname "$0")/common.sh"
-own_mounts "$@"
+source "$(dirname "$0")/common.sh" --own-mounts
 
 root="$WORK/a b/root"
 stand_in_root "$root"
