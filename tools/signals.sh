@@ -2,8 +2,9 @@
 # tools/release, tools/arm64, tools/debroot): whatever a tool starts ends
 # with it, from a terminal too.
 #
-#   on_exit COMMAND...    runs COMMAND (one shell word list) when the tool
+#   at_exit COMMAND...    runs COMMAND (one shell word list) when the tool
 #                         exits, however it ends; last registered first
+#                         (tests/lib/cleanups.sh)
 #   in_session CMD...     runs CMD in a session of its own and returns its
 #                         status
 #   session_processes SID the live processes of session SID
@@ -26,16 +27,12 @@
 
 SIGNALS_TOOL=${SIGNALS_TOOL:-${0##*/}}
 SIGNALS_GRACE=${SIGNALS_GRACE:-60}
-SIGNALS_EXIT=()
 SIGNALS_SESSION=
 INTERRUPTED=
-
-on_exit() {
-    SIGNALS_EXIT+=("$*")
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/lib/cleanups.sh"
 
 signals_exit() {
-    local status=$? i
+    local status=$?
     set +eu
     trap - EXIT
     # A second signal while the tool cleans up is noted, not obeyed: the
@@ -44,9 +41,7 @@ signals_exit() {
     trap 'INTERRUPTED=${INTERRUPTED:-TERM}' TERM
     trap 'INTERRUPTED=${INTERRUPTED:-HUP}' HUP
     [ -z "$SIGNALS_SESSION" ] || end_session
-    for ((i = ${#SIGNALS_EXIT[@]} - 1; i >= 0; i--)); do
-        eval "${SIGNALS_EXIT[i]}"
-    done
+    run_cleanups
     [ -z "$INTERRUPTED" ] || echo "$SIGNALS_TOOL: interrupted by SIG$INTERRUPTED; everything it started has ended" >&2
     exit "$status"
 }
