@@ -31,15 +31,19 @@ SIGNALS_SESSION=
 INTERRUPTED=
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/lib/cleanups.sh"
 
+# A second signal while the tool ends is noted, not obeyed: the cleanup is
+# what ends everything.
+signals_note() {
+    trap 'INTERRUPTED=${INTERRUPTED:-INT}' INT
+    trap 'INTERRUPTED=${INTERRUPTED:-TERM}' TERM
+    trap 'INTERRUPTED=${INTERRUPTED:-HUP}' HUP
+}
+
 signals_exit() {
     local status=$?
     set +eu
     trap - EXIT
-    # A second signal while the tool cleans up is noted, not obeyed: the
-    # cleanup is what ends everything.
-    trap 'INTERRUPTED=${INTERRUPTED:-INT}' INT
-    trap 'INTERRUPTED=${INTERRUPTED:-TERM}' TERM
-    trap 'INTERRUPTED=${INTERRUPTED:-HUP}' HUP
+    signals_note
     [ -z "$SIGNALS_SESSION" ] || end_session
     run_cleanups
     [ -z "$INTERRUPTED" ] || echo "$SIGNALS_TOOL: interrupted by SIG$INTERRUPTED; everything it started has ended" >&2
@@ -47,6 +51,7 @@ signals_exit() {
 }
 
 signals_caught() {
+    signals_note
     INTERRUPTED=$1
     echo "$SIGNALS_TOOL: interrupted by SIG$1, ending what it started" >&2
     exit "$2"
