@@ -59,17 +59,12 @@ CAPTION="           Vellarno"
 
 # --- the exit trap and its cleanups ----------------------------------------
 
-HARNESS_CLEANUPS=()
-at_exit() {
-    HARNESS_CLEANUPS+=("$*")
-}
+source "$HARNESS_LIB/cleanups.sh"
 harness_exit() {
-    local status=$? i
+    local status=$?
     set +e
     trap - EXIT
-    for ((i = ${#HARNESS_CLEANUPS[@]} - 1; i >= 0; i--)); do
-        eval "${HARNESS_CLEANUPS[i]}"
-    done
+    run_cleanups
     exit "$status"
 }
 trap harness_exit EXIT

@@ -5,6 +5,9 @@
 # entries. remove takes it away again once the tests are done.
 source "$(dirname "$0")/../lib/harness.sh"
 action=$1 template=$2
+# It removes TEMPLATE and TEMPLATE.*: a folder of the build, never a
+# relative or empty path.
+[[ $template == /?* ]] || fail "TEMPLATE is the build's absolute path, not '$template'"
 
 export WINEPREFIX=$template WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"

@@ -1,0 +1,70 @@
+#!/bin/bash
+# check.sh - tools/check runs every stage asked for, whatever the ones
+# before did, and its summary names what passed, what failed with its
+# failing tests, and what was not run; it exits 1 if any failed. Ctrl-C
+# from a terminal, SIGTERM or SIGHUP ends the running stage and everything
+# it started, says so, and the summary lists the rest as not run. A stage
+# that touches the terminal under timeout does not stop there. The stages
+# are the stand-ins of stages.sh.
+source "$(dirname "$0")/common.sh"
+export VELLARNO_CHECK_STAGES=$TOP/tests/tools/stages.sh STAGES_OUT=$WORK/stages
+mkdir "$STAGES_OUT"
+check=$TOP/tools/check
+
+# A failing stage hides nothing.
+status=0
+timeout 120 "$check" good broken absent good >"$WORK/summary.log" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "with a failing stage: status $status, expected 1: $(cat "$WORK/summary.log")"
+summary=$(sed -n '/^== summary$/,$p' "$WORK/summary.log")
+want='== summary
+passed: good good
+failed: broken: tests that failed: stand_in.broken (Failed)
+not run: absent (nothing to test here)'
+[ "$summary" = "$want" ] || fail "the summary:"$'\n'"$summary"$'\n'"expected:"$'\n'"$want"
+echo "ok: every stage runs after a failing one, and the summary names the failing test"
+
+status=0
+"$check" good nosuchstage >"$WORK/unknown.log" 2>&1 || status=$?
+[ "$status" -eq 2 ] && grep -q "unknown stage 'nosuchstage'" "$WORK/unknown.log" && ! grep -q '^== a stage' "$WORK/unknown.log" ||
+    fail "an unknown stage: status $status: $(cat "$WORK/unknown.log")"
+echo "ok: an unknown stage is refused before any stage runs"
+
+# From a terminal (script's pseudo-terminal).
+status=0
+timeout 15 script -qec "$(printf '%q ' "$check" terminal)" /dev/null </dev/null >"$WORK/terminal.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "from a terminal, a stage touching it under timeout: status $status (124: it stopped there): $(cat "$WORK/terminal.log")"
+echo "ok: from a terminal nothing stops on it"
+
+# how it is ended | status
+cases=(
+    "Ctrl-C | 130"
+    "TERM   | 143"
+    "HUP    | 129"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r how want <<<"$entry"
+    how=${how// /} want=${want// /}
+    rm -f "$STAGES_OUT/slow.pid"
+    started() { [ -s "$STAGES_OUT/slow.pid" ]; }
+    status=0
+    if [ "$how" = Ctrl-C ]; then
+        { poll 20 started || true; printf '\003'; sleep 5; } |
+            timeout 60 script -qec "$(printf '%q ' "$check" slow good)" /dev/null >"$WORK/$how.log" 2>&1 || status=$?
+    else
+        env --default-signal=INT setsid "$check" slow good </dev/null >"$WORK/$how.log" 2>&1 &
+        pid=$!
+        poll 20 started || fail "$how: the slow stage did not start: $(cat "$WORK/$how.log")"
+        kill -"$how" "$pid"
+        wait_session_empty "$pid" 20 || fail "$how: tools/check's processes left: $(session_processes "$pid")"
+        wait "$pid" || status=$?
+    fi
+    [ "$status" -eq "$want" ] || fail "$how: status $status, expected $want: $(cat "$WORK/$how.log")"
+    child=$(cat "$STAGES_OUT/slow.pid")
+    gone() { [ ! -e "/proc/$child" ]; }
+    poll 5 gone || fail "$how: the stage's child $child still runs"
+    for line in "interrupted: slow" "not run: good (interrupted before it)" "tools/check: interrupted by SIG"; do
+        grep -qF "$line" "$WORK/$how.log" || fail "$how: no '$line' in: $(cat "$WORK/$how.log")"
+    done
+    echo "ok: $how ends the stage and what it started"
+done
+echo PASS

@@ -1,0 +1,46 @@
+# stages.sh - stages for the tests of tools/check itself, sourced by it
+# through VELLARNO_CHECK_STAGES: cheap stand-ins for the real ones, each
+# showing one way a stage can end. STAGES_OUT is a folder for what they
+# leave to look at.
+
+stage_good() {
+    banner "a stage that passes"
+}
+
+# One test of a small CMake project fails, the other passes: the summary
+# must name the failing one.
+stage_broken() {
+    banner "a stage with one failing test"
+    local dir=$STAGES_OUT/broken
+    mkdir -p "$dir/src"
+    cat >"$dir/src/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(broken NONE)
+enable_testing()
+add_test(NAME stand_in.passes COMMAND true)
+add_test(NAME stand_in.broken COMMAND false)
+CMAKE
+    cmake -S "$dir/src" -B "$dir/build" >/dev/null
+    run_ctest "$dir/build" broken --test-dir "$dir/build"
+}
+
+stage_absent() {
+    banner "a stage with nothing to test here"
+    not_run "nothing to test here"
+}
+
+# Touches the terminal from a background process group (timeout makes
+# one), as apt does: where the stage has the terminal it stops there.
+stage_terminal() {
+    banner "a stage that touches the terminal under timeout"
+    timeout 20 stty size >"$STAGES_OUT/stty.out" 2>&1 || true
+}
+
+# Runs until it is ended, with a child of its own that a plain kill of the
+# stage would leave behind.
+stage_slow() {
+    banner "a stage that waits"
+    sleep 300 &
+    echo "$!" >"$STAGES_OUT/slow.pid"
+    wait
+}
