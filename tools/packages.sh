@@ -36,12 +36,13 @@ TEST_PACKAGES=(
 
 # What the Windows build (tools/windows) and its tests under wine need: the
 # cross compiler, dpkg-source to unpack SDL 1.2's source package (and the
-# Debian archive keyring its indexes are checked with), the NSIS installer
+# Debian archive keyring its indexes are checked with), patch for the
+# change to its entry glue (windows/sdlmain-wide-paths.patch), the NSIS installer
 # maker, zip, and wine in a private X server, with the host compiler and X
 # headers for the probe the window tests use.
 WINDOWS_PACKAGES=(
     cmake make g++-mingw-w64-x86-64-win32
-    dpkg-dev xz-utils debian-archive-keyring
+    dpkg-dev xz-utils debian-archive-keyring patch
     nsis zip unzip
     wine wine64
     gcc binutils libx11-dev libxfixes-dev

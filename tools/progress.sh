@@ -1,0 +1,48 @@
+# progress.sh - sourced by the tools whose steps can run for minutes
+# without a word of their own (tools/windows, tools/check, bench/run): a
+# heartbeat while such a step runs.
+#
+#   progress [--quiet-while FILE] [--note FUNCTION] LABEL COMMAND...
+#
+# runs COMMAND (a program or a shell function) and returns its status.
+# While it runs, every 10 s it says "   ... LABEL: N s" on the standard
+# error that the script had when it sourced this file, whatever COMMAND's
+# own output is sent to. With --quiet-while, only after 10 s in which FILE
+# (COMMAND's log, shown as it goes) has not grown; with --note, the line
+# ends with what FUNCTION prints (what is running at that moment).
+
+exec {PROGRESS_FD}>&2
+
+progress() {
+    local quiet= note= label pid tick done status waited=0 size last=
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --quiet-while) quiet=$2; shift 2 ;;
+            --note) note=$2; shift 2 ;;
+            *) break ;;
+        esac
+    done
+    label=$1
+    shift
+    "$@" &
+    pid=$!
+    while :; do
+        sleep 10 &
+        tick=$!
+        status=0
+        wait -n -p done "$pid" "$tick" || status=$?
+        if [ "$done" = "$pid" ]; then
+            kill "$tick" 2>/dev/null || true
+            wait "$tick" 2>/dev/null || true
+            return "$status"
+        fi
+        waited=$((waited + 10))
+        if [ -n "$quiet" ]; then
+            size=$(stat -c %s "$quiet" 2>/dev/null || echo 0)
+            [ "$size" != "$last" ] || echo "   ... $label: $waited s${note:+, $($note)}" >&"$PROGRESS_FD"
+            last=$size
+        else
+            echo "   ... $label: $waited s${note:+, $($note)}" >&"$PROGRESS_FD"
+        fi
+    done
+}
