@@ -6,7 +6,8 @@
 # sets a trap of its own but registers what must be undone with at_exit,
 # and the trap runs those commands last-registered first, whatever ends
 # the script (an error, fail, skip, a signal). WORK is the script's own
-# folder, removed at the end.
+# folder, removed at the end; XDG_CACHE_HOME and XDG_CONFIG_HOME point
+# into it.
 #
 #   at_exit COMMAND...      runs COMMAND (one shell word list) at the exit
 #   fail MESSAGE            FAIL: MESSAGE, with what the demo printed and
@@ -74,6 +75,10 @@ trap 'exit 129' HUP
 
 WORK=$(mktemp -d)
 at_exit 'rm -rf "$WORK"'
+# What the programs run here keep for the user (Mesa's shader cache, which
+# the layer's OpenGL flips fill; settings read or written) goes in WORK
+# too, never in the user's home.
+export XDG_CACHE_HOME=$WORK/cache XDG_CONFIG_HOME=$WORK/config
 
 FAIL_SHOWS=()
 fail() {
