@@ -4,9 +4,13 @@
 // closed.
 #include "swarm_state.h"
 
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
+#if defined(SIGALRM) && !defined(__EMSCRIPTEN__)
+#include <unistd.h>
+#endif
 
 // Milliseconds from one frame's deadline to the next: 62.5 frames per second.
 enum { FRAME_MS = 16 };
@@ -66,6 +70,39 @@ static bool draws_true_colour(const SDL_PixelFormat *f)
 
 /*
 ==================
+init_video
+
+SDL_Init of the video, given 10 s: an X server that accepts the
+connection and never answers would keep SDL's X11 driver waiting for its
+reply for ever, at no CPU and with no word (and the layer over SDL2 has by
+then taken SIGTERM for a quit event of its own). Past the limit the
+start-up fails as a refused SDL_Init does, with its line and status 1.
+The alarm runs only for the call; nothing after it is bounded. Systems
+without SIGALRM (Windows, the page) have no X connection to wait on.
+==================
+*/
+static int init_video(void)
+{
+#if defined(SIGALRM) && !defined(__EMSCRIPTEN__)
+    void (*before)(int) = signal(SIGALRM, [](int) {
+        static const char line[] = "SDL error.     \n";
+        if (write(STDOUT_FILENO, line, sizeof line - 1) < 0) {
+            // nowhere left to say it
+        }
+        _exit(1);
+    });
+    alarm(10);
+    const int status = SDL_Init(SDL_INIT_VIDEO);
+    alarm(0);
+    signal(SIGALRM, before);
+    return status;
+#else
+    return SDL_Init(SDL_INIT_VIDEO);
+#endif
+}
+
+/*
+==================
 SDL_main
 
 Where SDL supplies entry glue it calls this; elsewhere main below does.
@@ -80,7 +117,7 @@ extern "C" int SDL_main(int argc, char **argv)
     // Each failure shuts SDL down before it prints, so that a driver that
     // holds the terminal (SDL's text-mode one) has given it back and the
     // line stays readable.
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    if (init_video() < 0) {
         puts("SDL error.     ");
         return 1;
     }

@@ -7,7 +7,7 @@
 find_file(VELLARNO_XFIXES_HEADER X11/extensions/Xfixes.h
   PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 vellarno_tests_need(wine
-  PACKAGES wine wine64 xvfb xdotool x11-utils imagemagick gcc libx11-dev libxfixes-dev
+  PACKAGES wine wine64 xvfb xdotool x11-utils imagemagick gcc libc6-dev libx11-dev libxfixes-dev
            unzip binutils binutils-mingw-w64-x86-64 evilwm
   PROGRAMS wine wineboot wineserver Xvfb xdotool xwininfo xdpyinfo xprop import convert
            cc unzip strings x86_64-w64-mingw32-objdump evilwm

@@ -59,7 +59,7 @@ foreach(case key close ignored)
   x11_test(input.${case} input.sh ${case})
 endforeach()
 
-foreach(case driver depth8 depth30 mode)
+foreach(case driver mute depth8 depth30 mode)
   x11_test(startup.${case} startup.sh ${case})
 endforeach()
 

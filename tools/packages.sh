@@ -45,7 +45,7 @@ WINDOWS_PACKAGES=(
     dpkg-dev xz-utils debian-archive-keyring patch
     nsis zip unzip
     wine wine64
-    gcc binutils libx11-dev libxfixes-dev
+    gcc libc6-dev binutils libx11-dev libxfixes-dev
     xvfb xauth xdotool x11-utils imagemagick evilwm
 )
 
