@@ -4,8 +4,8 @@
 
 find_package(X11 QUIET)
 vellarno_tests_need(x11
-  PACKAGES libx11-dev libxfixes-dev xvfb xdotool x11-utils imagemagick tmux evilwm
-  PROGRAMS Xvfb xdotool xwininfo xdpyinfo xprop import convert compare tmux evilwm
+  PACKAGES libx11-dev libxfixes-dev xvfb xdotool x11-utils imagemagick tmux jwm
+  PROGRAMS Xvfb xdotool xwininfo xdpyinfo xprop import convert compare tmux jwm
   FOUND X11_FOUND X11_Xfixes_FOUND)
 if(NOT x11_TESTS)
   return()

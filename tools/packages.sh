@@ -27,7 +27,7 @@ DEMO_PACKAGES=(cmake make g++ libsdl1.2-dev)
 # What the tests and benchmarks need on top.
 TEST_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick x11-utils libx11-dev libxfixes-dev tmux evilwm
+    xvfb xauth xdotool imagemagick x11-utils libx11-dev libxfixes-dev tmux jwm
     libsdl1.2-compat
     valgrind cppcheck clang-tidy
     desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream mmdebstrap
@@ -46,7 +46,7 @@ WINDOWS_PACKAGES=(
     nsis zip unzip
     wine wine64
     gcc libc6-dev binutils libx11-dev libxfixes-dev
-    xvfb xauth xdotool x11-utils imagemagick evilwm
+    xvfb xauth xdotool x11-utils imagemagick jwm
 )
 
 # What the arm64 build (tools/arm64) needs in its Debian 12 root: the cross
@@ -56,7 +56,7 @@ ARM64_PACKAGES=(
     cmake make g++-aarch64-linux-gnu
     libsdl1.2-dev:arm64 libgtest-dev:arm64 libx11-dev:arm64 libxfixes-dev:arm64
     qemu-user
-    xvfb xauth xdotool x11-utils imagemagick tmux evilwm
+    xvfb xauth xdotool x11-utils imagemagick tmux jwm
     dpkg-dev file lintian man-db librsvg2-bin
 )
 
