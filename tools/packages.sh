@@ -1,9 +1,15 @@
 # packages.sh - sourced by tools/demo, tools/check and tools/web: installs Debian
 # packages that are missing, through sudo when not root.
 
-# package_installed NAME: whether dpkg has the package fully installed.
+# package_installed NAME: whether dpkg has the package installed and
+# configured. One whose triggers have yet to run (triggers-pending, or
+# triggers-awaited: another apt run is busy with them) is in use already
+# and counts as installed too.
 package_installed() {
-    [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = 'install ok installed' ]
+    case $(dpkg-query -W -f='${db:Status-Eflag} ${db:Status-Status}' "$1" 2>/dev/null) in
+        "ok installed" | "ok triggers-pending" | "ok triggers-awaited") return 0 ;;
+    esac
+    return 1
 }
 
 install_packages() {
