@@ -6,7 +6,8 @@
 #       share/metainfo/org.example.vellarno.metainfo.xml,
 #       share/man/man6/vellarno.6.gz, share/doc/vellarno/{copyright,changelog.gz}
 #   cmake --build <build> --target uninstall
-#       removes the files the last install put in place
+#       removes the files the last install put in place, and the
+#       project's own share/doc/vellarno once it is empty
 #   cpack --config <build>/CPackConfig.cmake -G DEB
 #       vellarno_<version>_<arch>.deb: the same files under /usr, but the
 #       binary in /usr/games
@@ -93,10 +94,12 @@ endif()
 install(FILES ${_pkg_bin}/${VELLARNO_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT data)
 
-# Removes what the last cmake --install from this build put in place:
+# Removes what the last cmake --install from this build put in place, and
+# the one directory that is the project's alone, the documentation's:
 #   cmake --build <build> --target uninstall
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          -DOWN_DIR=${CMAKE_INSTALL_DOCDIR}
           -P ${_pkg_src}/uninstall.cmake
   VERBATIM)
 
