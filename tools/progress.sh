@@ -7,9 +7,9 @@
 # runs COMMAND (a program or a shell function) and returns its status.
 # While it runs, every 10 s it says "   ... LABEL: N s" on the standard
 # error that the script had when it sourced this file, whatever COMMAND's
-# own output is sent to. With --quiet-while, only after 10 s in which FILE
-# (COMMAND's log, shown as it goes) has not grown; with --note, the line
-# ends with what FUNCTION prints (what is running at that moment).
+# own output is sent to. With --quiet-while, only when FILE (COMMAND's log,
+# shown as it goes) has not grown in those 10 s; with --note, the line ends
+# with what FUNCTION prints (what is running at that moment).
 
 exec {PROGRESS_FD}>&2
 
@@ -24,6 +24,7 @@ progress() {
     done
     label=$1
     shift
+    [ -z "$quiet" ] || last=$(stat -c %s "$quiet" 2>/dev/null || echo 0)
     "$@" &
     pid=$!
     while :; do
@@ -39,10 +40,8 @@ progress() {
         waited=$((waited + 10))
         if [ -n "$quiet" ]; then
             size=$(stat -c %s "$quiet" 2>/dev/null || echo 0)
-            [ "$size" != "$last" ] || echo "   ... $label: $waited s${note:+, $($note)}" >&"$PROGRESS_FD"
-            last=$size
-        else
-            echo "   ... $label: $waited s${note:+, $($note)}" >&"$PROGRESS_FD"
+            [ "$size" = "$last" ] || { last=$size; continue; }
         fi
+        echo "   ... $label: $waited s${note:+, $($note)}" >&"$PROGRESS_FD"
     done
 }
