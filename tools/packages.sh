@@ -70,8 +70,11 @@ ARM64_PACKAGES=(
 # 1.2), Chromium for the tests (some of them headed, on Xvfb) and python3 to
 # serve the page. tools/web adds
 # Debian's nodejs and npm where no node or npm is present: Debian's npm
-# conflicts with other builds of node.
-WEB_PACKAGES=(cmake make emscripten chromium python3 xvfb)
+# conflicts with other builds of node. Chromium's dconf-service needs a
+# D-Bus session bus, which apt would take from dbus-user-session, and with
+# it systemd and systemd-sysv (the init system) into a minimal system;
+# dbus-x11 offers the bus without them.
+WEB_PACKAGES=(cmake make emscripten chromium python3 xvfb dbus-x11)
 
 # What tools/release needs besides the Windows build's packages, which
 # tools/windows installs: git for the clone, the tools the Debian package's
