@@ -4,13 +4,16 @@
 #       bin/vellarno, share/applications/vellarno.desktop,
 #       share/icons/hicolor/{scalable,NxN}/apps/vellarno.{svg,png},
 #       share/metainfo/org.example.vellarno.metainfo.xml,
-#       share/man/man6/vellarno.6.gz, share/doc/vellarno/{copyright,changelog.gz}
+#       share/man/man6/vellarno.6.gz, share/doc/vellarno/{copyright,changelog.gz},
+#       and the xscreensaver display mode: libexec/xscreensaver/vellarno (a
+#       link to the binary), share/xscreensaver/config/vellarno.xml,
+#       share/applications/screensavers/vellarno.desktop
 #   cmake --build <build> --target uninstall
 #       removes the files the last install put in place, and the
 #       project's own share/doc/vellarno once it is empty
 #   cpack --config <build>/CPackConfig.cmake -G DEB
 #       vellarno_<version>_<arch>.deb: the same files under /usr, but the
-#       binary in /usr/games
+#       binary in /usr/games (and the display mode's link to it)
 
 include(GNUInstallDirs)
 
@@ -58,6 +61,35 @@ else()
                  "the icon is installed as SVG only")
 endif()
 
+# The one-line description: the Debian package's summary, and as a sentence
+# what xscreensaver's settings dialog and the screen savers' menus show.
+set(VELLARNO_SUMMARY "real-time demo of four particle swarms with fading trails")
+string(SUBSTRING "${VELLARNO_SUMMARY}" 0 1 _first)
+string(SUBSTRING "${VELLARNO_SUMMARY}" 1 -1 _rest)
+string(TOUPPER "${_first}" _first)
+set(VELLARNO_SUMMARY_SENTENCE "${_first}${_rest}.")
+
+# The xscreensaver display mode, where Debian's xscreensaver looks for one
+# under the prefix /usr: the program (a link to the installed binary) among
+# the display modes in libexec/xscreensaver, which xscreensaver puts first
+# in the PATH of its modes; the settings dialog's description; and the entry
+# that other screen savers list.
+configure_file(${_pkg_src}/xscreensaver.xml.in ${_pkg_bin}/xscreensaver/vellarno.xml @ONLY)
+configure_file(${_pkg_src}/screensaver.desktop.in ${_pkg_bin}/screensavers/vellarno.desktop @ONLY)
+# The links, made in the build tree and installed as links: to bin/ for a
+# plain install, to games/ in the Debian package.
+set(_saver_dir ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+foreach(_to bin games)
+  if(_to STREQUAL bin)
+    file(RELATIVE_PATH _target ${CMAKE_INSTALL_FULL_LIBEXECDIR}/xscreensaver
+         ${CMAKE_INSTALL_FULL_BINDIR}/vellarno)
+  else()
+    file(RELATIVE_PATH _target /usr/${_saver_dir} /usr/games/vellarno)
+  endif()
+  file(MAKE_DIRECTORY ${_pkg_bin}/saver-link-${_to})
+  file(CREATE_LINK ${_target} ${_pkg_bin}/saver-link-${_to}/vellarno SYMBOLIC)
+endforeach()
+
 # The AppStream description, with the project's version as its release.
 set(VELLARNO_APPSTREAM_ID org.example.vellarno)
 configure_file(${_pkg_src}/metainfo.xml.in
@@ -78,6 +110,14 @@ install(TARGETS vellarno RUNTIME
         DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(TARGETS vellarno RUNTIME
         DESTINATION games COMPONENT games EXCLUDE_FROM_ALL)
+install(FILES ${_pkg_bin}/saver-link-bin/vellarno
+        DESTINATION ${_saver_dir} COMPONENT program)
+install(FILES ${_pkg_bin}/saver-link-games/vellarno
+        DESTINATION ${_saver_dir} COMPONENT games EXCLUDE_FROM_ALL)
+install(FILES ${_pkg_bin}/xscreensaver/vellarno.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config COMPONENT data)
+install(FILES ${_pkg_bin}/screensavers/vellarno.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers COMPONENT data)
 install(FILES ${_pkg_src}/vellarno.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT data)
 install(FILES ${_pkg_bin}/vellarno.6.gz
@@ -108,8 +148,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vellarno)
 set(CPACK_PACKAGE_VENDOR "The Vellarno developers")
 set(CPACK_PACKAGE_CONTACT "${VELLARNO_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "real-time demo of four particle swarms with fading trails")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${VELLARNO_SUMMARY}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
@@ -130,6 +169,8 @@ endif()
 # Depends comes from the libraries the binary links (libSDL-1.2.so.0 gives
 # the SDL 1.2 runtime, libsdl1.2debian).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# It is also an xscreensaver display mode.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 # Refuses to make the package without the tools that find those, or
 # without the rendered icons.
 set(CPACK_PROJECT_CONFIG_FILE ${_pkg_src}/cpack_checks.cmake)
@@ -141,6 +182,7 @@ with any argument, and animates four coloured swarms of 256 particles.
 Each swarm's white leader wanders toward a target that jumps about once
 a second; its followers, in red, green, yellow or light blue, steer after
 it. Every particle leaves a fading trail of its last 64 positions.
-Any key, or closing the window, ends the demo.")
+Any key, or closing the window, ends the demo. It is also a display
+mode for xscreensaver.")
 
 include(CPack)

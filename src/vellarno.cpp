@@ -4,11 +4,16 @@
 // closed.
 #include "swarm_state.h"
 
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
-#if defined(SIGALRM) && !defined(__EMSCRIPTEN__)
+
+// xscreensaver is an X11 program: its display modes exist where SDL draws
+// through X11, that is on Unix systems but not in the browser (Emscripten
+// calls itself Unix too), and never on Windows.
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#define VELLARNO_XSCREENSAVER 1
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -68,6 +73,35 @@ static bool draws_true_colour(const SDL_PixelFormat *f)
     return true;
 }
 
+#ifdef VELLARNO_XSCREENSAVER
+/*
+==================
+join_screensaver
+
+xscreensaver runs a display mode with the id of the window to draw on, its
+own, in XSCREENSAVER_WINDOW. SDL 1.2 draws into a window it did not make
+when SDL_WINDOWID names it, so the id is copied there before SDL starts,
+unless SDL_WINDOWID already names a window.
+
+On unblank xscreensaver sends SIGTERM and destroys the window at once. The
+next flip into the destroyed window would end classic SDL through Xlib's
+BadDrawable handler with status 1, and hangs the layer over SDL 2 in its
+X error handler, so in this mode SIGTERM ends the process there and then,
+with status 0. The window and the video mode are xscreensaver's, so the
+SDL_Quit that this skips has nothing to give back. SDL keeps a SIGTERM
+handler that is there before SDL_Init in place of its own.
+==================
+*/
+static void join_screensaver(void)
+{
+    const char *window = getenv("XSCREENSAVER_WINDOW");
+    if (!window || !*window || getenv("SDL_WINDOWID"))
+        return;
+    setenv("SDL_WINDOWID", window, 1);
+    signal(SIGTERM, [](int) { _exit(0); });
+}
+#endif
+
 /*
 ==================
 init_video
@@ -77,13 +111,13 @@ connection and never answers would keep SDL's X11 driver waiting for its
 reply for ever, at no CPU and with no word (and the layer over SDL2 has by
 then taken SIGTERM for a quit event of its own). Past the limit the
 start-up fails as a refused SDL_Init does, with its line and status 1.
-The alarm runs only for the call; nothing after it is bounded. Systems
-without SIGALRM (Windows, the page) have no X connection to wait on.
+The alarm runs only for the call; nothing after it is bounded. Where SDL
+does not draw through X11 (Windows, the page) it is the plain call.
 ==================
 */
 static int init_video(void)
 {
-#if defined(SIGALRM) && !defined(__EMSCRIPTEN__)
+#if defined(__unix__) && !defined(__EMSCRIPTEN__) // signal.h, unistd.h above
     void (*before)(int) = signal(SIGALRM, [](int) {
         static const char line[] = "SDL error.     \n";
         if (write(STDOUT_FILENO, line, sizeof line - 1) < 0) {
@@ -114,6 +148,9 @@ extern "C" int SDL_main(int argc, char **argv)
     (void)argv; // only the presence of an argument matters
 
     // ---- set-up: video, the desktop's pixel size, the screen ----
+#ifdef VELLARNO_XSCREENSAVER
+    join_screensaver(); // before SDL reads SDL_WINDOWID and sets its handlers
+#endif
     // Each failure shuts SDL down before it prints, so that a driver that
     // holds the terminal (SDL's text-mode one) has given it back and the
     // line stays readable.

@@ -16,9 +16,10 @@ if(VELLARNO_SANITIZE)
   return()
 endif()
 vellarno_tests_need(package
-  PACKAGES desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream mmdebstrap
+  PACKAGES desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream libxml2-utils
+           mmdebstrap
   PROGRAMS desktop-file-validate lintian dpkg-shlibdeps file lexgrog man rsvg-convert appstreamcli
-           mmdebstrap unshare)
+           xmllint mmdebstrap unshare)
 if(NOT package_TESTS)
   return()
 endif()

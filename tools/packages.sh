@@ -35,8 +35,9 @@ TEST_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick x11-utils libx11-dev libxfixes-dev tmux jwm
     libsdl1.2-compat
+    xscreensaver util-linux
     valgrind cppcheck clang-tidy
-    desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream mmdebstrap
+    desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream libxml2-utils mmdebstrap
     qemu-user
 )
 

@@ -30,6 +30,7 @@ Priority|^optional$
 Maintainer|^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$
 Depends|(^|, )libsdl1\.2debian( \(>= [0-9.]+\))?(,|$)
 Depends|(^|, )libc6( \(>= [0-9.]+\))?(,|$)
+Suggests|^xscreensaver$
 Description|^[a-z].{9,79}$
 EOF_FIELDS
 # The extended description follows the one-line summary and does not repeat it.
@@ -37,13 +38,20 @@ description=$(sed -n '/^ Description:/,/^ [A-Z][a-z-]*:/p' <<<"$info")
 [ "$(grep -c '^  ' <<<"$description")" -ge 2 ] || fail "no extended description"
 
 # Exact contents: the program, its desktop entry, icon, AppStream description
-# and manual page, and the two files Debian wants, all owned by root,
-# directories and the binary 0755, the rest 0644.
+# and manual page, the xscreensaver display mode (a link to the program, its
+# settings description and its screen saver entry), and the two files
+# Debian wants, all owned by root, directories and the binary 0755, the
+# rest 0644.
 expected="drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/games/
 -rwxr-xr-x root/root ./usr/games/vellarno
+drwxr-xr-x root/root ./usr/libexec/
+drwxr-xr-x root/root ./usr/libexec/xscreensaver/
+lrwxrwxrwx root/root ./usr/libexec/xscreensaver/vellarno -> ../../games/vellarno
 drwxr-xr-x root/root ./usr/share/
 drwxr-xr-x root/root ./usr/share/applications/
+drwxr-xr-x root/root ./usr/share/applications/screensavers/
+-rw-r--r-- root/root ./usr/share/applications/screensavers/vellarno.desktop
 -rw-r--r-- root/root ./usr/share/applications/vellarno.desktop
 drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/vellarno/
@@ -63,8 +71,12 @@ drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man6/
 -rw-r--r-- root/root ./usr/share/man/man6/vellarno.6.gz
 drwxr-xr-x root/root ./usr/share/metainfo/
--rw-r--r-- root/root ./usr/share/metainfo/org.example.vellarno.metainfo.xml"
-actual=$(dpkg-deb --contents "$deb" | awk '{ print $1, $2, $6 }' | sort -k3)
+-rw-r--r-- root/root ./usr/share/metainfo/org.example.vellarno.metainfo.xml
+drwxr-xr-x root/root ./usr/share/xscreensaver/
+drwxr-xr-x root/root ./usr/share/xscreensaver/config/
+-rw-r--r-- root/root ./usr/share/xscreensaver/config/vellarno.xml"
+# (A link's line ends in "-> TARGET".)
+actual=$(dpkg-deb --contents "$deb" | awk '{ $3 = $4 = $5 = ""; print }' | tr -s ' ' | sort -k3)
 [ "$actual" = "$expected" ] ||
     fail "package contents differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
 

@@ -20,7 +20,9 @@ expected=$(
     printf '%s\n' "0755 bin/vellarno" "0644 share/applications/vellarno.desktop" \
         "0644 share/doc/vellarno/changelog.gz" "0644 share/doc/vellarno/copyright" \
         "0644 share/icons/hicolor/scalable/apps/vellarno.svg" \
-        "0644 share/man/man6/vellarno.6.gz" "0644 share/metainfo/org.example.vellarno.metainfo.xml"
+        "0644 share/man/man6/vellarno.6.gz" "0644 share/metainfo/org.example.vellarno.metainfo.xml" \
+        "0777 libexec/xscreensaver/vellarno" "0644 share/xscreensaver/config/vellarno.xml" \
+        "0644 share/applications/screensavers/vellarno.desktop"
     for size in "${icon_sizes[@]}"; do
         echo "0644 share/icons/hicolor/${size}x${size}/apps/vellarno.png"
     done
@@ -44,6 +46,21 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desk
 for line in 'Type=Application' 'Name=Vellarno' 'Exec=vellarno' 'Icon=vellarno' 'Categories=Game;Amusement;'; do
     grep -qxF "$line" "$desktop" || fail "desktop entry lacks '$line'"
 done
+
+# The xscreensaver display mode: its link reaches the installed binary, its
+# desktop entry validates, and the settings dialog's description is well
+# formed and names the mode as the link does.
+[ "$(readlink -f "$prefix/libexec/xscreensaver/vellarno")" = "$prefix/bin/vellarno" ] ||
+    fail "libexec/xscreensaver/vellarno leads to '$(readlink "$prefix/libexec/xscreensaver/vellarno")'"
+saver=$prefix/share/applications/screensavers/vellarno.desktop
+desktop-file-validate "$saver" || fail "desktop-file-validate rejects the screen saver's entry"
+for line in 'Exec=vellarno' 'Categories=Screensaver;'; do
+    grep -qxF "$line" "$saver" || fail "the screen saver's entry lacks '$line'"
+done
+config=$prefix/share/xscreensaver/config/vellarno.xml
+log=$(xmllint --noout "$config" 2>&1) || fail "xmllint rejects vellarno.xml:"$'\n'"$log"
+name=$(xmllint --xpath 'string(/screensaver/@name)' "$config") || fail "xmllint --xpath"
+[ "$name" = vellarno ] || fail "vellarno.xml names the mode '$name'"
 
 # The icon: each PNG is rendered at the size its directory names.
 for size in "${icon_sizes[@]}"; do
@@ -95,6 +112,7 @@ trail of its last 64 positions
 Any argument after the program name
 take the full screen
 Press any key, or close the window, to end the demo
+also a display mode for xscreensaver
 DIAGNOSTICS
 SDL error.
 SDL's video cannot start

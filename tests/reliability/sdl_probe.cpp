@@ -16,6 +16,9 @@
 //       whether any byte of the surface differed at the end of the frame
 //       (1) or not (0); it is - for locks that succeeded. The last frame
 //       ends when the surface is freed, or at the exit.
+//   quit
+//       one per SDL_Quit: the program shut SDL down (an end through _exit
+//       leaves none).
 //
 // A failed lock returns -1 without calling SDL, as SDL does when a hardware
 // surface cannot be locked. Calls that SDL makes to itself while serving
@@ -176,6 +179,14 @@ void SDL_FreeSurface(SDL_Surface *surface)
         frame = Frame();
     }
     next(surface);
+}
+
+void SDL_Quit(void)
+{
+    static auto next = PRELOAD_NEXT(void (*)(void), "SDL_Quit");
+    if (!inside)
+        log_line("quit\n");
+    next();
 }
 
 int SDL_Flip(SDL_Surface *surface)

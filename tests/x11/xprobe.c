@@ -21,6 +21,10 @@
  *                             prints ":N", then "accepted" for each
  *                             connection, which it holds unread until it is
  *                             killed (needs no display of its own)
+ *   xprobe window WxH         makes and maps a top-level window of that size,
+ *                             prints its id (0x...) once it is mapped, and
+ *                             keeps it until the probe is ended: a window of
+ *                             someone else's for the program to draw into
  *
  * Exit status 2 means the probe itself failed.
  */
@@ -275,6 +279,32 @@ static int do_mute(void)
     }
 }
 
+static int do_window(const char *size)
+{
+    unsigned int width, height;
+    char end;
+    Window win;
+    XEvent ev;
+
+    if (sscanf(size, "%ux%u%c", &width, &height, &end) != 2 || !width || !height) {
+        fprintf(stderr, "xprobe: not a size: %s\n", size);
+        return 2;
+    }
+    win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, width, height, 0,
+                              BlackPixel(dpy, DefaultScreen(dpy)),
+                              BlackPixel(dpy, DefaultScreen(dpy)));
+    XSelectInput(dpy, win, StructureNotifyMask);
+    XMapWindow(dpy, win);
+    do
+        XNextEvent(dpy, &ev);
+    while (ev.type != MapNotify || ev.xmap.window != win);
+    printf("0x%lx\n", (unsigned long)win);
+    fflush(stdout);
+    /* The window goes with the connection, when the probe is ended. */
+    for (;;)
+        pause();
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2)
@@ -292,8 +322,10 @@ int main(int argc, char **argv)
         return do_focus(argv[2]);
     if (strcmp(argv[1], "watch") == 0 && argc >= 4)
         return do_watch(argv[2], argv + 3);
+    if (strcmp(argv[1], "window") == 0 && argc == 3)
+        return do_window(argv[2]);
 usage:
     fprintf(stderr, "usage: xprobe close CAPTION | cursor | grabbed | focus none|CAPTION |\n"
-                    "              watch REPORT CMD... | mute\n");
+                    "              watch REPORT CMD... | window WxH | mute\n");
     return 2;
 }

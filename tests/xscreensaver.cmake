@@ -1,0 +1,23 @@
+# The demo as an xscreensaver display mode: real xscreensaver blanking and
+# unblanking a private Xvfb with it, and the program run into windows of
+# someone else's as xscreensaver's settings preview runs it. xscreensaver
+# runs display modes only for an unprivileged user: the scripts run it, and
+# so the mode, as nobody (setpriv, from util-linux). They watch the runs
+# with the window tests' probe and the reliability tests' record of SDL
+# calls, so they need both groups.
+vellarno_tests_need(xscreensaver
+  PACKAGES xscreensaver xvfb x11-utils imagemagick util-linux
+  PROGRAMS xscreensaver xscreensaver-command setpriv Xvfb xwininfo xprop import convert
+  FOUND x11_TESTS reliability_TESTS)
+if(NOT xscreensaver_TESTS)
+  return()
+endif()
+
+set(saver_dir ${CMAKE_CURRENT_LIST_DIR}/xscreensaver)
+foreach(case blank preview embedded window stale)
+  add_test(NAME xscreensaver.${case}
+    COMMAND bash ${saver_dir}/display_mode.sh $<TARGET_FILE:vellarno>
+            $<TARGET_FILE:window_xprobe> $<TARGET_FILE:sdl_linked_version>
+            $<TARGET_FILE:sdl_probe> ${case})
+  set_tests_properties(xscreensaver.${case} PROPERTIES TIMEOUT 120)
+endforeach()
