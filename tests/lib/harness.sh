@@ -7,7 +7,7 @@
 # and the trap runs those commands last-registered first, whatever ends
 # the script (an error, fail, skip, a signal). WORK is the script's own
 # folder, removed at the end; XDG_CACHE_HOME and XDG_CONFIG_HOME point
-# into it.
+# into it, and DBUS_SESSION_BUS_ADDRESS names no bus.
 #
 #   at_exit COMMAND...      runs COMMAND (one shell word list) at the exit
 #   fail MESSAGE            FAIL: MESSAGE, with what the demo printed and
@@ -77,8 +77,11 @@ WORK=$(mktemp -d)
 at_exit 'rm -rf "$WORK"'
 # What the programs run here keep for the user (Mesa's shader cache, which
 # the layer's OpenGL flips fill; settings read or written) goes in WORK
-# too, never in the user's home.
+# too, never in the user's home. They get no D-Bus session bus either, and
+# start none: SDL2 asks for one, and where dbus-x11 is installed a program
+# under X that finds none starts a bus of its own and notes it in ~/.dbus.
 export XDG_CACHE_HOME=$WORK/cache XDG_CONFIG_HOME=$WORK/config
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 FAIL_SHOWS=()
 fail() {
