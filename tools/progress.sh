@@ -14,7 +14,7 @@
 exec {PROGRESS_FD}>&2
 
 progress() {
-    local quiet= note= label pid tick done status waited=0 size last=
+    local quiet= note= label pid tick done status waited=0 silent=0 size last=
     while [ $# -gt 0 ]; do
         case $1 in
             --quiet-while) quiet=$2; shift 2 ;;
@@ -27,8 +27,10 @@ progress() {
     [ -z "$quiet" ] || last=$(stat -c %s "$quiet" 2>/dev/null || echo 0)
     "$@" &
     pid=$!
+    # A tick a second; the line once 10 s have passed without one, or
+    # without FILE growing.
     while :; do
-        sleep 10 &
+        sleep 1 &
         tick=$!
         status=0
         wait -n -p done "$pid" "$tick" || status=$?
@@ -37,11 +39,13 @@ progress() {
             wait "$tick" 2>/dev/null || true
             return "$status"
         fi
-        waited=$((waited + 10))
+        waited=$((waited + 1)) silent=$((silent + 1))
         if [ -n "$quiet" ]; then
             size=$(stat -c %s "$quiet" 2>/dev/null || echo 0)
-            [ "$size" = "$last" ] || { last=$size; continue; }
+            [ "$size" = "$last" ] || silent=0 last=$size
         fi
+        [ "$silent" -ge 10 ] || continue
+        silent=0
         echo "   ... $label: $waited s${note:+, $($note)}" >&"$PROGRESS_FD"
     done
 }
