@@ -30,12 +30,14 @@ install_packages() {
 # What building and running the demo needs.
 DEMO_PACKAGES=(cmake make g++ libsdl1.2-dev)
 
-# What the tests and benchmarks need on top.
+# What the tests and benchmarks need on top. xscreensaver's dconf-service
+# needs a D-Bus session bus: dbus-x11 offers one without systemd (see
+# WEB_PACKAGES).
 TEST_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick x11-utils libx11-dev libxfixes-dev tmux jwm
     libsdl1.2-compat
-    xscreensaver util-linux
+    xscreensaver util-linux dbus-x11
     valgrind cppcheck clang-tidy
     desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream libxml2-utils mmdebstrap
     qemu-user
@@ -73,8 +75,9 @@ ARM64_PACKAGES=(
 # Debian's nodejs and npm where no node or npm is present: Debian's npm
 # conflicts with other builds of node. Chromium's dconf-service needs a
 # D-Bus session bus, which apt would take from dbus-user-session, and with
-# it systemd and systemd-sysv (the init system) into a minimal system;
-# dbus-x11 offers the bus without them.
+# it systemd and systemd-sysv (the init system; systemd's first start also
+# makes /root/.ssh) into a minimal system; dbus-x11 offers the bus without
+# them.
 WEB_PACKAGES=(cmake make emscripten chromium python3 xvfb dbus-x11)
 
 # What tools/release needs besides the Windows build's packages, which
