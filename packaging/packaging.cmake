@@ -9,7 +9,8 @@
 #       link to the binary), share/xscreensaver/config/vellarno.xml,
 #       share/applications/screensavers/vellarno.desktop
 #   cmake --build <build> --target uninstall
-#       removes the files the last install put in place
+#       removes the files the last install put in place, and the
+#       project's own share/doc/vellarno once it is empty
 #   cpack --config <build>/CPackConfig.cmake -G DEB
 #       vellarno_<version>_<arch>.deb: the same files under /usr, but the
 #       binary in /usr/games (and the display mode's link to it)
@@ -133,10 +134,12 @@ endif()
 install(FILES ${_pkg_bin}/${VELLARNO_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT data)
 
-# Removes what the last cmake --install from this build put in place:
+# Removes what the last cmake --install from this build put in place, and
+# the one directory that is the project's alone, the documentation's:
 #   cmake --build <build> --target uninstall
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          -DOWN_DIR=${CMAKE_INSTALL_DOCDIR}
           -P ${_pkg_src}/uninstall.cmake
   VERBATIM)
 

@@ -8,11 +8,12 @@
 #include <stdlib.h>
 #include <time.h>
 
-// xscreensaver is an X11 program: its display modes exist where SDL draws
-// through X11, that is on Unix systems but not in the browser (Emscripten
-// calls itself Unix too), and never on Windows.
+// Where SDL draws through X11, that is on Unix systems but not in the
+// browser (Emscripten calls itself Unix too), and never on Windows: the
+// xscreensaver display mode and the bounded start-up, both with POSIX
+// signals.
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
-#define VELLARNO_XSCREENSAVER 1
+#define VELLARNO_X11 1
 #include <signal.h>
 #include <unistd.h>
 #endif
@@ -73,7 +74,7 @@ static bool draws_true_colour(const SDL_PixelFormat *f)
     return true;
 }
 
-#ifdef VELLARNO_XSCREENSAVER
+#ifdef VELLARNO_X11
 /*
 ==================
 join_screensaver
@@ -167,6 +168,39 @@ static void end_without_shutdown(void)
 
 /*
 ==================
+init_video
+
+SDL_Init of the video, given 10 s: an X server that accepts the
+connection and never answers would keep SDL's X11 driver waiting for its
+reply for ever, at no CPU and with no word (and the layer over SDL2 has by
+then taken SIGTERM for a quit event of its own). Past the limit the
+start-up fails as a refused SDL_Init does, with its line and status 1.
+The alarm runs only for the call; nothing after it is bounded. Where SDL
+does not draw through X11 (Windows, the page) it is the plain call.
+==================
+*/
+static int init_video(void)
+{
+#ifdef VELLARNO_X11
+    void (*before)(int) = signal(SIGALRM, [](int) {
+        static const char line[] = "SDL error.     \n";
+        if (write(STDOUT_FILENO, line, sizeof line - 1) < 0) {
+            // nowhere left to say it
+        }
+        _exit(1);
+    });
+    alarm(10);
+    const int status = SDL_Init(SDL_INIT_VIDEO);
+    alarm(0);
+    signal(SIGALRM, before);
+    return status;
+#else
+    return SDL_Init(SDL_INIT_VIDEO);
+#endif
+}
+
+/*
+==================
 SDL_main
 
 Where SDL supplies entry glue it calls this; elsewhere main below does.
@@ -178,14 +212,14 @@ extern "C" int SDL_main(int argc, char **argv)
     (void)argv; // only the presence of an argument matters
 
     // ---- set-up: video, the desktop's pixel size, the screen ----
-#ifdef VELLARNO_XSCREENSAVER
+#ifdef VELLARNO_X11
     join_screensaver(); // before SDL reads SDL_WINDOWID and sets its handlers
 #endif
     prefer_software_flip(argc <= 1); // a window, unless an argument asks for the full screen
     // Each failure shuts SDL down before it prints, so that a driver that
     // holds the terminal (SDL's text-mode one) has given it back and the
     // line stays readable.
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    if (init_video() < 0) {
         puts("SDL error.     ");
         return 1;
     }

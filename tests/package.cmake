@@ -53,7 +53,14 @@ add_test(NAME package.apt
 set_tests_properties(package.root PROPERTIES FIXTURES_SETUP package_root TIMEOUT 700)
 set_tests_properties(package.root_removed PROPERTIES FIXTURES_CLEANUP package_root TIMEOUT 120)
 set_tests_properties(package.apt PROPERTIES
-  FIXTURES_REQUIRED "package_tree;package_root" RESOURCE_LOCK package_tree TIMEOUT 400)
-set_tests_properties(package.root package.root_removed package.apt PROPERTIES
+  FIXTURES_REQUIRED "package_tree;package_root" RESOURCE_LOCK "package_tree;package_root"
+  TIMEOUT 400)
+# What the tools' install_packages counts as installed, by dpkg's state of
+# a package in the root.
+add_test(NAME package.installed_states
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/installed_states.sh ${_package_root})
+set_tests_properties(package.installed_states PROPERTIES
+  FIXTURES_REQUIRED package_root RESOURCE_LOCK package_root TIMEOUT 180)
+set_tests_properties(package.root package.root_removed package.apt package.installed_states PROPERTIES
   ENVIRONMENT "${_package_env}"
   SKIP_RETURN_CODE 77)

@@ -17,7 +17,7 @@ if(NOT web_TESTS)
   return()
 endif()
 
-foreach(name look rate input freeze)
+foreach(name look rate input freeze file)
   add_test(NAME web.${name}
     COMMAND ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/${name}.test.js)
   set_tests_properties(web.${name} PROPERTIES

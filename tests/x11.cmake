@@ -4,8 +4,8 @@
 
 find_package(X11 QUIET)
 vellarno_tests_need(x11
-  PACKAGES libx11-dev libxfixes-dev xvfb xdotool x11-utils imagemagick tmux evilwm
-  PROGRAMS Xvfb xdotool xwininfo xdpyinfo xprop import convert compare tmux evilwm
+  PACKAGES libx11-dev libxfixes-dev xvfb xdotool x11-utils imagemagick tmux jwm
+  PROGRAMS Xvfb xdotool xwininfo xdpyinfo xprop import convert compare tmux jwm
   FOUND X11_FOUND X11_Xfixes_FOUND)
 if(NOT x11_TESTS)
   return()
@@ -72,7 +72,7 @@ foreach(case window render_opengl full_screen)
   x11_test(server_gone.${case} server_gone.sh ${case})
 endforeach()
 
-foreach(case driver depth8 depth30 mode)
+foreach(case driver mute depth8 depth30 mode)
   x11_test(startup.${case} startup.sh ${case})
 endforeach()
 

@@ -6,7 +6,8 @@
 # sets a trap of its own but registers what must be undone with at_exit,
 # and the trap runs those commands last-registered first, whatever ends
 # the script (an error, fail, skip, a signal). WORK is the script's own
-# folder, removed at the end.
+# folder, removed at the end; XDG_CACHE_HOME and XDG_CONFIG_HOME point
+# into it, and DBUS_SESSION_BUS_ADDRESS names no bus.
 #
 #   at_exit COMMAND...      runs COMMAND (one shell word list) at the exit
 #   fail MESSAGE            FAIL: MESSAGE, with what the demo printed and
@@ -75,6 +76,13 @@ trap 'exit 129' HUP
 
 WORK=$(mktemp -d)
 at_exit 'rm -rf "$WORK"'
+# What the programs run here keep for the user (Mesa's shader cache, which
+# the layer's OpenGL flips fill; settings read or written) goes in WORK
+# too, never in the user's home. They get no D-Bus session bus either, and
+# start none: SDL2 asks for one, and where dbus-x11 is installed a program
+# under X that finds none starts a bus of its own and notes it in ~/.dbus.
+export XDG_CACHE_HOME=$WORK/cache XDG_CONFIG_HOME=$WORK/config
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 FAIL_SHOWS=()
 fail() {
@@ -399,23 +407,25 @@ end_by() {
     wait_end 0
 }
 
-# start_window_manager: a small window manager (evilwm) on the test's X
-# server, before the demo starts, for what only a window manager grants
-# (the full-screen state the layer over SDL2 and later wine ask it for).
-# evilwm needs a core font only for its window information, and the cursor
-# font is the one that every X server has. Its own windows are not the
-# program's.
+# start_window_manager: a small window manager (jwm, as tests/lib/jwmrc
+# sets it up) on the test's X server, before the demo starts, for what only
+# a window manager grants (the full-screen state the layer over SDL2 and
+# later wine ask it for). It takes the state that a window sets before it
+# is mapped, as EWMH has it; evilwm, which these tests ran before, wrote its
+# own over it, and wine 10, which asks that way, then sometimes took that
+# for the window manager's answer and stayed out of the full screen. Its
+# own windows are not the program's.
 WM_PID=
 WM_WINDOWS=
 start_window_manager() {
-    evilwm -fn cursor >"$WORK/wm.log" 2>&1 &
+    jwm -f "$HARNESS_LIB/jwmrc" >"$WORK/wm.log" 2>&1 &
     WM_PID=$!
     at_exit stop_window_manager
     window_manager_ready() {
         kill -0 "$WM_PID" 2>/dev/null || return 1
         [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
     }
-    poll 5 window_manager_ready || fail "evilwm did not start: $(cat "$WORK/wm.log")"
+    poll 5 window_manager_ready || fail "jwm did not start: $(cat "$WORK/wm.log")"
     WM_WINDOWS=$(top_windows | tr '\n' ' ')
 }
 stop_window_manager() {

@@ -134,7 +134,8 @@ grep -qE '^ *1 +Start-up failed' <<<"$status" || fail "EXIT STATUS does not give
 
 # The uninstall target removes exactly what the install listed in its
 # manifest: a file of someone else's beside them stays, and so do the
-# directories, which other programs may share.
+# directories, which other programs may share, but for the project's own
+# share/doc/vellarno, once it is empty.
 uninstall() {
     "${CMAKE:-cmake}" --build "$build" --target uninstall 2>&1
 }
@@ -143,7 +144,9 @@ log=$(uninstall) || fail "the uninstall failed:"$'\n'"$log"
 left=$(cd "$prefix" && find . ! -type d -printf '%P\n')
 [ "$left" = share/applications/other.desktop ] ||
     fail "after uninstalling, the prefix holds:"$'\n'"$left"
-[ -d "$prefix/share/icons/hicolor/scalable/apps" ] || fail "the uninstall removed directories"
+[ -d "$prefix/share/icons/hicolor/scalable/apps" ] && [ -d "$prefix/share/doc" ] ||
+    fail "the uninstall removed shared directories"
+[ ! -e "$prefix/share/doc/vellarno" ] || fail "the uninstall left the empty share/doc/vellarno"
 
 # Staged (DESTDIR): the install lands under the stage, and the uninstall
 # takes it from there, leaving the same paths outside the stage alone.
@@ -153,9 +156,11 @@ echo "not the stage's" >"$prefix/bin/vellarno"
 log=$(DESTDIR=$stage/dest "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" 2>&1) ||
     fail "the staged install failed:"$'\n'"$log"
 [ -x "$stage/dest$prefix/bin/vellarno" ] || fail "the staged install put nothing under DESTDIR"
+# A file someone else put in the project's documentation folder keeps it.
+echo "a note" >"$stage/dest$prefix/share/doc/vellarno/NOTES"
 log=$(DESTDIR=$stage/dest uninstall) || fail "the staged uninstall failed:"$'\n'"$log"
-staged=$(cd "$stage/dest" && find . ! -type d)
-[ -z "$staged" ] || fail "after the staged uninstall, the stage holds:"$'\n'"$staged"
+staged=$(cd "$stage/dest$prefix" && find . ! -type d -printf '%P\n')
+[ "$staged" = share/doc/vellarno/NOTES ] || fail "after the staged uninstall, the stage holds:"$'\n'"$staged"
 [ "$(cat "$prefix/bin/vellarno")" = "not the stage's" ] ||
     fail "the staged uninstall removed a file outside the stage"
 echo "installed: $(echo "$actual" | wc -l) files under the prefix, all checked, then uninstalled, staged too"

@@ -9,6 +9,7 @@ deb=$(readlink -f "$1")
 work=$(mkdir -p "$2" && readlink -f "$2")
 tests=$(cd "$(dirname "$0")/.." && pwd)
 debroot=$tests/../tools/debroot
+source "$tests/../tools/progress.sh"
 export DEBROOT_CACHE=$work/debcache
 
 echo "the package: $(dpkg-deb -f "$deb" Package Version Architecture Depends | tr '\n' ' ')"
@@ -16,15 +17,17 @@ for suite in bookworm trixie; do
     root=$work/$suite
     "$debroot" remove "$root"
     at_exit "\"\$debroot\" remove '$root' || echo 'could not remove $root' >&2"
-    echo "-- Debian $suite: a fresh root"
-    "$debroot" make "$root" "$suite" --include bash,procps,xvfb,xauth,xdotool,x11-utils \
+    echo "-- Debian $suite: a fresh root (log: $work/$suite-make.log)"
+    progress "making the $suite root" \
+        "$debroot" make "$root" "$suite" --include bash,procps,xvfb,xauth,xdotool,x11-utils \
         >"$work/$suite-make.log" 2>&1 ||
         fail "could not make a $suite root:"$'\n'"$(cat "$work/$suite-make.log")"
     in_root() {
         "$debroot" run "$root" --bind "$(dirname "$deb"):/release" --bind "$tests:/tests" \
             --env DEBIAN_FRONTEND=noninteractive -- "$@"
     }
-    if ! in_root apt-get install -y -q --no-install-recommends "/release/${deb##*/}" \
+    if ! progress "installing the package in the $suite root (log: $work/$suite-install.log)" \
+        in_root apt-get install -y -q --no-install-recommends "/release/${deb##*/}" \
         >"$work/$suite-install.log" 2>&1; then
         fail "the package does not install on Debian $suite:"$'\n'"$(cat "$work/$suite-install.log")"
     fi

@@ -8,6 +8,7 @@
 # seconds (default 900).
 source "$(dirname "$0")/../lib/harness.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
+source "$top/tools/progress.sh"
 work=$(mkdir -p "$1" && readlink -f "$1")
 limit=${RELEASE_TIMEOUT:-900}
 
@@ -33,16 +34,23 @@ grep -q 'uncommitted changes' "$work/refused.log" ||
 git -C "$work/first" checkout --quiet -- README.md
 echo "a tree with uncommitted changes is refused"
 
+# release_in RUN MASK ENV...: tools/release in the clone RUN, under that
+# umask and environment.
+release_in() {
+    local run=$1 mask=$2
+    shift 2
+    cd "$work/$run" && umask "$mask" && env "$@" timeout "$limit" tools/release
+}
 for run in "${runs[@]}"; do
-    echo "-- release in $work/$run"
+    echo "-- release in $work/$run (log: $work/$run.log)"
     start=$SECONDS
     status=0
     case $run in
         first) mask=022 env=(TZ=UTC0) ;;
         *) mask=077 env=(TZ=Pacific/Kiritimati LANG=de_DE.UTF-8 LC_ALL=) ;;
     esac
-    (cd "$work/$run" && umask "$mask" && env "${env[@]}" timeout "$limit" tools/release) \
-        >"$work/$run.log" 2>&1 || status=$?
+    progress "tools/release" release_in "$run" "$mask" "${env[@]}" >"$work/$run.log" 2>&1 ||
+        status=$?
     if [ "$status" -ne 0 ]; then
         tail -n 40 "$work/$run.log" >&2
         [ "$status" -eq 124 ] && fail "tools/release did not finish within $limit s (log: $work/$run.log)"

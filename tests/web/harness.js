@@ -9,6 +9,9 @@
 'use strict';
 
 const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
 const PAGE_DIR = process.env.VELLARNO_PAGE_DIR;
@@ -75,12 +78,31 @@ async function serve(dir = PAGE_DIR) {
 
 // ---- the browser and the page --------------------------------------------
 
+// The environment of a browser: puppeteer gives it a profile of its own in
+// the test's TMPDIR, but Chromium still keeps its crash reports' settings
+// under XDG_CONFIG_HOME and, headed, dconf its cache under XDG_CACHE_HOME:
+// both go to a folder in TMPDIR too, removed when the test ends. It gets no
+// D-Bus session bus, nor starts one (as the shell tests' harness has it).
+function browserEnv(extra = {}) {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'browser-home-'));
+  process.once('exit', () => fs.rmSync(home, { recursive: true, force: true }));
+  return {
+    ...process.env,
+    XDG_CONFIG_HOME: path.join(home, 'config'),
+    XDG_CACHE_HOME: path.join(home, 'cache'),
+    DBUS_SESSION_BUS_ADDRESS: 'disabled:',
+    ...extra,
+  };
+}
+
 async function launch() {
   const args = ['--window-size=1024,800'];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   // Every call into the browser fails, saying which, after 30 s.
-  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, timeout: 30000, protocolTimeout: 30000 });
+  return puppeteer.launch({
+    executablePath: CHROMIUM, headless: true, args, env: browserEnv(), timeout: 30000, protocolTimeout: 30000,
+  });
 }
 
 // Opens the page, records everything the console or the network reports as
@@ -296,7 +318,7 @@ async function launchHeaded() {
   try {
     const browser = await puppeteer.launch({
       executablePath: CHROMIUM, headless: false, args, ignoreDefaultArgs: KEEPS_BACKGROUND_RUNNING,
-      env: { ...process.env, DISPLAY: xvfb.display }, timeout: 30000, protocolTimeout: 30000,
+      env: browserEnv({ DISPLAY: xvfb.display }), timeout: 30000, protocolTimeout: 30000,
     });
     return { browser, xvfb };
   } catch (error) {

@@ -65,10 +65,11 @@ wait_wine() {
     timeout "$1" wineserver -w || fail "wine's processes still running after $1 s ($2)"
 }
 
-# app_copy: a folder of this test's own with vellarno.exe and SDL.dll, as a
-# user unpacks them; sets PROG to the copy.
+# app_copy [NAME]: a folder of this test's own (named NAME, default app)
+# with vellarno.exe and SDL.dll, as a user unpacks them; sets PROG to the
+# copy.
 app_copy() {
-    local app=$WORK/app
+    local app=$WORK/${1:-app}
     mkdir -p "$app"
     cp "$BUILT" "$(dirname "$BUILT")/SDL.dll" "$app/" || fail "cannot copy the program"
     PROG=$app/vellarno.exe

@@ -16,6 +16,11 @@
  *                             status. With XPROBE_CLASS set, only windows of
  *                             that class are counted as mapped (under wine,
  *                             wine's own windows are not the program's).
+ *   xprobe mute               is an X server that never answers: listens on
+ *                             the first free display number from 100 on,
+ *                             prints ":N", then "accepted" for each
+ *                             connection, which it holds unread until it is
+ *                             killed (needs no display of its own)
  *   xprobe window WxH         makes and maps a top-level window of that size,
  *                             prints its id (0x...) once it is mapped, and
  *                             keeps it until the probe is ended: a window of
@@ -28,11 +33,15 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <errno.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <poll.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,6 +243,42 @@ static int do_watch(const char *report, char **cmd)
     return 128 + WTERMSIG(status);
 }
 
+/* The socket is the abstract one, where the X libraries look first on
+ * Linux: nothing is made in /tmp/.X11-unix, and a number that another
+ * server holds is skipped. */
+static int do_mute(void)
+{
+    int fd = -1, n;
+
+    for (n = 100; n < 1000 && fd < 0; n++) {
+        struct sockaddr_un addr;
+        socklen_t len;
+        memset(&addr, 0, sizeof addr);
+        addr.sun_family = AF_UNIX;
+        len = offsetof(struct sockaddr_un, sun_path) + 1 +
+              snprintf(addr.sun_path + 1, sizeof addr.sun_path - 1, "/tmp/.X11-unix/X%d", n);
+        fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0)
+            return 2;
+        if (bind(fd, (struct sockaddr *)&addr, len) != 0 || listen(fd, 16) != 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0)
+        return 2;
+    printf(":%d\n", n - 1);
+    fflush(stdout);
+    for (;;) {
+        if (accept(fd, NULL, NULL) >= 0) {
+            puts("accepted");
+            fflush(stdout);
+        } else if (errno != EINTR) {
+            return 2;
+        }
+    }
+}
+
 static int do_window(const char *size)
 {
     unsigned int width, height;
@@ -264,6 +309,8 @@ int main(int argc, char **argv)
 {
     if (argc < 2)
         goto usage;
+    if (strcmp(argv[1], "mute") == 0 && argc == 2)
+        return do_mute();
     open_display();
     if (strcmp(argv[1], "close") == 0 && argc == 3)
         return do_close(argv[2]);
@@ -279,6 +326,6 @@ int main(int argc, char **argv)
         return do_window(argv[2]);
 usage:
     fprintf(stderr, "usage: xprobe close CAPTION | cursor | grabbed | focus none|CAPTION |\n"
-                    "              watch REPORT CMD... | window WxH\n");
+                    "              watch REPORT CMD... | window WxH | mute\n");
     return 2;
 }
