@@ -9,9 +9,7 @@
 if(VELLARNO_SANITIZE)
   return()
 endif()
-vellarno_tests_need(tools
-  PACKAGES util-linux bsdutils
-  PROGRAMS unshare setsid setpriv flock script mount)
+vellarno_tests_need(tools)
 if(NOT tools_TESTS)
   return()
 endif()
