@@ -4,8 +4,7 @@
 # run through the emulator; then, as root, installed with apt, run in a
 # window and removed (package/apt.sh). tools/check arm64 runs them in a
 # throwaway root where the arm64 libraries are installed.
-vellarno_tests_need(arm64 PACKAGES dpkg-dev file lintian man-db librsvg2-bin xvfb xdotool
-  PROGRAMS dpkg-shlibdeps file lintian man rsvg-convert Xvfb xdotool)
+vellarno_tests_need(arm64)
 if(NOT arm64_TESTS)
   return()
 endif()

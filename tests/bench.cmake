@@ -1,6 +1,6 @@
 # The benchmark's statistics (bench/stats.awk, which bench/run uses for
 # every median, range and frame-pacing figure) on small fixtures of numbers.
-vellarno_tests_need(bench PACKAGES mawk PROGRAMS awk)
+vellarno_tests_need(bench)
 if(NOT bench_TESTS)
   return()
 endif()

@@ -15,11 +15,7 @@ set(_package_root ${CMAKE_CURRENT_BINARY_DIR}/package-root)
 if(VELLARNO_SANITIZE)
   return()
 endif()
-vellarno_tests_need(package
-  PACKAGES desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream libxml2-utils
-           mmdebstrap
-  PROGRAMS desktop-file-validate lintian dpkg-shlibdeps file lexgrog man rsvg-convert appstreamcli
-           xmllint mmdebstrap unshare)
+vellarno_tests_need(package)
 if(NOT package_TESTS)
   return()
 endif()

@@ -5,12 +5,7 @@
 # scripts live in tests/reliability/.
 
 set(rel_dir ${CMAKE_CURRENT_LIST_DIR}/reliability)
-set(rel_programs Xvfb xdotool cppcheck clang-tidy file)
-if(NOT VELLARNO_SANITIZE)
-  list(APPEND rel_programs valgrind)
-endif()
-vellarno_tests_need(reliability PACKAGES xvfb xdotool cppcheck clang-tidy file valgrind
-                    PROGRAMS ${rel_programs})
+vellarno_tests_need(reliability)
 if(NOT reliability_TESTS)
   return()
 endif()
@@ -61,6 +56,9 @@ if(VELLARNO_SANITIZE)
   endforeach()
 else()
   # valgrind and AddressSanitizer cannot share a process.
-  vellarno_reliability_test(valgrind_memcheck
-    ${rel_dir}/valgrind_memcheck.sh $<TARGET_FILE:vellarno>)
+  vellarno_tests_need(reliability.valgrind)
+  if(reliability.valgrind_TESTS)
+    vellarno_reliability_test(valgrind_memcheck
+      ${rel_dir}/valgrind_memcheck.sh $<TARGET_FILE:vellarno>)
+  endif()
 endif()

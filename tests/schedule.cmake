@@ -6,8 +6,7 @@
 # flip. schedule_test runs the program under it on a private Xvfb screen,
 # one run per case, and checks the log.
 find_package(GTest QUIET)
-vellarno_tests_need(schedule PACKAGES googletest libgtest-dev xvfb
-                    PROGRAMS Xvfb FOUND GTest_FOUND)
+vellarno_tests_need(schedule FOUND GTest_FOUND)
 if(NOT schedule_TESTS)
   return()
 endif()

@@ -9,14 +9,12 @@
 if(VELLARNO_SANITIZE)
   return()
 endif()
-vellarno_tests_need(tools
-  PACKAGES util-linux bsdutils
-  PROGRAMS unshare setsid setpriv flock script mount)
+vellarno_tests_need(tools)
 if(NOT tools_TESTS)
   return()
 endif()
 
-foreach(_case debroot_remove debroot_run debroot_make check bench_names)
+foreach(_case debroot_remove debroot_run debroot_make check bench_names needs)
   add_test(NAME tools.${_case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tools/${_case}.sh)
   set_tests_properties(tools.${_case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)

@@ -4,7 +4,7 @@
 # a test can script the 15-bit draws the program makes (tests/unit/
 # scripted_rand.cpp). All of them open SDL's dummy video driver.
 find_package(GTest QUIET)
-vellarno_tests_need(unit PACKAGES googletest libgtest-dev FOUND GTest_FOUND)
+vellarno_tests_need(unit FOUND GTest_FOUND)
 if(NOT unit_TESTS)
   return()
 endif()
@@ -35,7 +35,7 @@ vellarno_unit_test(unit_swarm_step SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/swarm_
 # pixels. Emulation and the sanitizer runtime do not mix, so a sanitized
 # build leaves them out.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND NOT VELLARNO_SANITIZE)
-  vellarno_tests_need(unit.without_avx2 PACKAGES qemu-user PROGRAMS qemu-x86_64)
+  vellarno_tests_need(unit.without_avx2)
 endif()
 if(unit.without_avx2_TESTS)
   foreach(name unit_frame_pin unit_trail_render)

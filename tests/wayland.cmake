@@ -6,9 +6,7 @@
 # The tests carry the label "layer": tools/check selects them only where
 # the programs load the layer (on Debian 12 the compat stage, on Debian 13
 # every stage), and ctest -LE layer leaves them out by hand.
-vellarno_tests_need(wayland
-  PACKAGES sway wtype grim xwayland jq x11-utils imagemagick
-  PROGRAMS sway swaymsg wtype grim Xwayland jq xdpyinfo convert)
+vellarno_tests_need(wayland)
 if(NOT wayland_TESTS)
   return()
 endif()

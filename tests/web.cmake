@@ -9,10 +9,7 @@ set(web_node_modules ${CMAKE_BINARY_DIR}/npm/node_modules)
 if(EXISTS ${web_node_modules}/puppeteer-core/package.json)
   set(VELLARNO_WEB_PUPPETEER_CORE ON)
 endif()
-vellarno_tests_need(web
-  PACKAGES nodejs npm chromium python3 xvfb "(and puppeteer-core from npm)"
-  PROGRAMS node chromium python3 Xvfb
-  FOUND VELLARNO_WEB_PUPPETEER_CORE)
+vellarno_tests_need(web ALSO "(and puppeteer-core from npm)" FOUND VELLARNO_WEB_PUPPETEER_CORE)
 if(NOT web_TESTS)
   return()
 endif()

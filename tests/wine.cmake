@@ -6,12 +6,7 @@
 # copy, removed once they are done) and the X probe.
 find_file(VELLARNO_XFIXES_HEADER X11/extensions/Xfixes.h
   PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-vellarno_tests_need(wine
-  PACKAGES wine wine64 xvfb xdotool x11-utils imagemagick gcc libc6-dev libx11-dev libxfixes-dev
-           unzip binutils binutils-mingw-w64-x86-64 jwm
-  PROGRAMS wine wineboot wineserver Xvfb xdotool xwininfo xdpyinfo xprop import convert
-           cc unzip strings x86_64-w64-mingw32-objdump jwm
-  FOUND VELLARNO_XFIXES_HEADER)
+vellarno_tests_need(wine FOUND VELLARNO_XFIXES_HEADER)
 if(NOT wine_TESTS)
   return()
 endif()

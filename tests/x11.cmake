@@ -3,10 +3,7 @@
 # parallel.
 
 find_package(X11 QUIET)
-vellarno_tests_need(x11
-  PACKAGES libx11-dev libxfixes-dev xvfb xdotool x11-utils imagemagick tmux jwm
-  PROGRAMS Xvfb xdotool xwininfo xdpyinfo xprop import convert compare tmux jwm
-  FOUND X11_FOUND X11_Xfixes_FOUND)
+vellarno_tests_need(x11 FOUND X11_FOUND X11_Xfixes_FOUND)
 if(NOT x11_TESTS)
   return()
 endif()

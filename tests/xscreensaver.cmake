@@ -5,10 +5,7 @@
 # so the mode, as nobody (setpriv, from util-linux). They watch the runs
 # with the window tests' probe and the reliability tests' record of SDL
 # calls, so they need both groups.
-vellarno_tests_need(xscreensaver
-  PACKAGES xscreensaver xvfb x11-utils imagemagick util-linux
-  PROGRAMS xscreensaver xscreensaver-command setpriv Xvfb xwininfo xprop import convert
-  FOUND x11_TESTS reliability_TESTS)
+vellarno_tests_need(xscreensaver FOUND x11_TESTS reliability_TESTS)
 if(NOT xscreensaver_TESTS)
   return()
 endif()

@@ -1,5 +1,5 @@
-# packages.sh - sourced by tools/demo, tools/check and tools/web: installs Debian
-# packages that are missing, through sudo when not root.
+# packages.sh - sourced by the tools that install what they need: the
+# packages of the groups in tests/needs, installed through sudo when not root.
 
 # package_installed NAME: whether dpkg has the package installed and
 # configured. One whose triggers have yet to run (triggers-pending, or
@@ -27,67 +27,40 @@ install_packages() {
         apt-get "${lock[@]}" install -y --no-install-recommends "${missing[@]}"
 }
 
-# What building and running the demo needs.
-DEMO_PACKAGES=(cmake make g++ libsdl1.2-dev)
+# The table of what each group needs, beside this file's folder.
+PACKAGES_NEEDS=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/needs
 
-# What the tests and benchmarks need on top. xscreensaver's dconf-service
-# needs a D-Bus session bus: dbus-x11 offers one without systemd (see
-# WEB_PACKAGES).
-TEST_PACKAGES=(
-    googletest libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick x11-utils libx11-dev libxfixes-dev tmux jwm
-    sway wtype grim xwayland jq
-    libsdl1.2-compat
-    xscreensaver util-linux dbus-x11
-    valgrind cppcheck clang-tidy
-    desktop-file-utils lintian dpkg-dev file man-db librsvg2-bin appstream libxml2-utils mmdebstrap
-    qemu-user
-)
+# packages_for GROUP...: sets PACKAGES to the Debian packages of the groups
+# in tests/needs, each once, in the table's order, with the groups they take
+# in (@OTHER). A package asked for both plain and as PACKAGE:ARCH is given
+# once, as PACKAGE:ARCH. A group the table does not have is an error.
+packages_for() {
+    local out
+    out=$(awk -v asked="$*" '
+        function take(group,   i) {
+            if (group in taken) return
+            taken[group] = 1
+            if (!(group in rows)) { print "tests/needs has no group " group > "/dev/stderr"; bad = 1; return }
+            for (i = 1; i <= rows[group]; i++) {
+                pkg = row[group, i]
+                if (pkg ~ /^@/) take(substr(pkg, 2))
+                else if (!(pkg in seen)) { seen[pkg] = 1; order[++n] = pkg }
+            }
+        }
+        /^[[:space:]]*(#|$)/ { next }
+        { rows[$1]++; row[$1, rows[$1]] = $2 }
+        END {
+            ngroups = split(asked, groups, " ")
+            for (g = 1; g <= ngroups; g++) take(groups[g])
+            if (bad) exit 1
+            for (i = 1; i <= n; i++) if (order[i] ~ /:/) { base = order[i]; sub(/:.*/, "", base); arch[base] = 1 }
+            for (i = 1; i <= n; i++) if (!(order[i] in arch)) print order[i]
+        }' "$PACKAGES_NEEDS") || return 1
+    PACKAGES=()
+    [ -z "$out" ] || mapfile -t PACKAGES <<<"$out"
+}
 
-# What the Windows build (tools/windows) and its tests under wine need: the
-# cross compiler, dpkg-source to unpack SDL 1.2's source package (and the
-# Debian archive keyring its indexes are checked with), patch for the
-# change to its entry glue (windows/sdlmain-wide-paths.patch), the NSIS installer
-# maker, zip, and wine in a private X server, with the host compiler and X
-# headers for the probe the window tests use.
-WINDOWS_PACKAGES=(
-    cmake make g++-mingw-w64-x86-64-win32
-    dpkg-dev xz-utils debian-archive-keyring patch
-    nsis zip unzip
-    wine wine64
-    gcc libc6-dev binutils libx11-dev libxfixes-dev
-    xvfb xauth xdotool x11-utils imagemagick jwm
-)
-
-# What the arm64 build (tools/arm64) needs in its Debian 12 root: the cross
-# compiler, SDL 1.2 and GoogleTest for arm64 (multiarch), qemu to run the
-# programs, and the tools of the unit, window and package tests.
-ARM64_PACKAGES=(
-    cmake make g++-aarch64-linux-gnu
-    libsdl1.2-dev:arm64 libgtest-dev:arm64 libx11-dev:arm64 libxfixes-dev:arm64
-    qemu-user
-    xvfb xauth xdotool x11-utils imagemagick tmux jwm
-    dpkg-dev file lintian man-db librsvg2-bin
-)
-
-# What the browser build and its tests need: Emscripten (with its own SDL
-# 1.2), Chromium for the tests (some of them headed, on Xvfb) and python3 to
-# serve the page. tools/web adds
-# Debian's nodejs and npm where no node or npm is present: Debian's npm
-# conflicts with other builds of node. Chromium's dconf-service needs a
-# D-Bus session bus, which apt would take from dbus-user-session, and with
-# it systemd and systemd-sysv (the init system; systemd's first start also
-# makes /root/.ssh) into a minimal system; dbus-x11 offers the bus without
-# them.
-WEB_PACKAGES=(cmake make emscripten chromium python3 xvfb dbus-x11)
-
-# What tools/release needs besides the Windows build's packages, which
-# tools/windows installs: git for the clone, the tools the Debian package's
-# build asks for, Emscripten for the page, and diffoscope, which names what
-# differs between two releases of one commit; its check reads the
-# installer with 7z (p7zip-full).
-RELEASE_PACKAGES=(
-    git gzip tar coreutils
-    cmake make g++ libsdl1.2-dev librsvg2-bin dpkg-dev file
-    emscripten diffoscope p7zip-full unzip
-)
+# install_for GROUP...: installs what is missing of the groups' packages.
+install_for() {
+    packages_for "$@" && install_packages "${PACKAGES[@]}"
+}

@@ -7,6 +7,7 @@
 source "$(dirname "$0")/common.sh"
 action=$1 root=$2
 debroot=$(dirname "$0")/../../tools/debroot
+source "$(dirname "$0")/../../tools/packages.sh"
 
 [ "$(id -u)" -eq 0 ] || skip "a throwaway root needs root (mmdebstrap's root mode, mounts)"
 log=$("$debroot" remove "$root" 2>&1) || fail "cannot remove the last run's root:"$'\n'"$log"
@@ -18,7 +19,8 @@ export DEBROOT_CACHE=$root.cache
 FAIL_SHOWS=("$WORK/make.log")
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 [ -n "$suite" ] || fail "/etc/os-release names no release"
+packages_for package.root || fail "tests/needs does not say what the root needs"
 timeout 600 "$debroot" make "$root" "$suite" \
-    --include bash,procps,xvfb,xauth,xdotool,x11-utils,man-db >"$WORK/make.log" 2>&1 ||
+    --include "$(IFS=,; echo "${PACKAGES[*]}")" >"$WORK/make.log" 2>&1 ||
     fail "tools/debroot make did not make the root"
 echo PASS

@@ -10,6 +10,9 @@ work=$(mkdir -p "$2" && readlink -f "$2")
 tests=$(cd "$(dirname "$0")/.." && pwd)
 debroot=$tests/../tools/debroot
 source "$tests/../tools/progress.sh"
+source "$tests/../tools/packages.sh"
+packages_for installed || fail "tests/needs does not say what the roots need"
+packages=$(IFS=,; echo "${PACKAGES[*]}")
 export DEBROOT_CACHE=$work/debcache
 
 echo "the package: $(dpkg-deb -f "$deb" Package Version Architecture Depends | tr '\n' ' ')"
@@ -19,7 +22,7 @@ for suite in bookworm trixie; do
     at_exit "\"\$debroot\" remove '$root' || echo 'could not remove $root' >&2"
     echo "-- Debian $suite: a fresh root (log: $work/$suite-make.log)"
     progress "making the $suite root" \
-        "$debroot" make "$root" "$suite" --include bash,procps,xvfb,xauth,xdotool,x11-utils \
+        "$debroot" make "$root" "$suite" --include "$packages" \
         >"$work/$suite-make.log" 2>&1 ||
         fail "could not make a $suite root:"$'\n'"$(cat "$work/$suite-make.log")"
     in_root() {
