@@ -90,7 +90,6 @@ harness_exit() {
     exit "$HARNESS_STATUS"
 }
 trap harness_exit EXIT
-
 # A signal ends the script through the same trap.
 trap 'exit 130' INT
 trap 'exit 143' TERM
@@ -153,7 +152,7 @@ TIME_SCALE=${VELLARNO_TIME_SCALE:-1}
 }
 # scaled SECONDS: SECONDS (which may have a fraction) times the time scale.
 scaled() {
-    awk -v seconds="$1" -v scale="$TIME_SCALE" 'BEGIN { print seconds * scale }'
+    awk -v seconds="$1" -v scale="$TIME_SCALE" 'BEGIN { printf "%.10g\n", seconds * scale }'
 }
 
 # Nothing of the caller's shell reaches the programs run here: no SDL_*
