@@ -19,6 +19,8 @@ target_compile_options(testclock PRIVATE -Wall -Wextra)
 set_target_properties(testclock PROPERTIES PREFIX "")
 
 include(GoogleTest)
+vellarno_scaled(_schedule_timeout 60)
+vellarno_scaled(_schedule_discovery 30)
 
 add_executable(schedule_test ${CMAKE_CURRENT_LIST_DIR}/schedule/schedule_test.cpp)
 target_link_libraries(schedule_test PRIVATE GTest::gtest GTest::gtest_main)
@@ -30,5 +32,5 @@ add_dependencies(schedule_test vellarno testclock)
 gtest_discover_tests(schedule_test
   TEST_PREFIX "schedule."
   NO_PRETTY_VALUES
-  PROPERTIES TIMEOUT 60
-  DISCOVERY_TIMEOUT 30)
+  PROPERTIES TIMEOUT ${_schedule_timeout}
+  DISCOVERY_TIMEOUT ${_schedule_discovery})

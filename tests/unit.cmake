@@ -9,6 +9,7 @@ if(NOT unit_TESTS)
   return()
 endif()
 include(GoogleTest)
+vellarno_scaled(_unit_discovery 30)
 
 function(vellarno_unit_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
@@ -20,7 +21,7 @@ function(vellarno_unit_test name)
   gtest_discover_tests(${name}
     TEST_PREFIX "unit."
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
-    DISCOVERY_TIMEOUT 30)
+    DISCOVERY_TIMEOUT ${_unit_discovery})
 endfunction()
 
 vellarno_unit_test(unit_frame_pin SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/frame_pin_test.cpp)

@@ -12,7 +12,7 @@
 #   moving_trails REDUCE MIN   the running demo's picture, twice
 
 shot() {
-    timeout 10 import -window "$WIN" "png:$1" 2>"$WORK/import.log" ||
+    timeout "$(scaled 10)" import -window "$WIN" "png:$1" 2>"$WORK/import.log" ||
         fail "import failed: $(cat "$WORK/import.log")"
 }
 
@@ -123,7 +123,7 @@ moving_trails() {
         [ "$(wc -l <"$WORK/a.colours")" -ge "$min_shades" ]
     }
     poll 10 trails_grown || fail "only $(wc -l <"$WORK/a.colours") colours after 10 s"
-    sleep 0.5
+    sleep "$(scaled 0.5)"
     shot "$WORK/b.png"
     colours "$WORK/b.png" "$reduce_to" >"$WORK/b.colours"
     only_colours "$WORK/a.colours" "$WORK/allowed"

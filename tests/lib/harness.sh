@@ -6,8 +6,17 @@
 # sets a trap of its own but registers what must be undone with at_exit,
 # and the trap runs those commands last-registered first, whatever ends
 # the script (an error, fail, skip, a signal). WORK is the script's own
-# folder, removed at the end; XDG_CACHE_HOME and XDG_CONFIG_HOME point
-# into it, and DBUS_SESSION_BUS_ADDRESS names no bus.
+# folder, removed at the end; with VELLARNO_KEEP_WORK=1 a script that fails
+# keeps it and says where it is.
+#
+# The environment is the same whoever runs the script: none of the caller's
+# SDL_* settings (a script that wants one sets it after sourcing this), the
+# C.UTF-8 locale, UTC, no display (start_x makes one), every XDG folder of
+# the user's in WORK, and DBUS_SESSION_BUS_ADDRESS naming no bus.
+#
+# Every time limit here, and every poll bound, is multiplied by
+# VELLARNO_TIME_SCALE (a whole number, 1 by default; the build sets it
+# higher for wine and emulated runs, and a slow machine sets it itself).
 #
 #   at_exit COMMAND...      runs COMMAND (one shell word list) at the exit
 #   fail MESSAGE            FAIL: MESSAGE, with what the demo printed and
@@ -15,8 +24,17 @@
 #   skip MESSAGE            SKIP: MESSAGE; exit 77, which the test's
 #                           registration reports as skipped and tools/check
 #                           counts as not passed
+#   check NAME CMD...       one of many independent checks: runs CMD (a
+#                           function of the script's, which may fail) in a
+#                           subshell and prints "ok - NAME" or "not ok -
+#                           NAME" with what it said; the script goes on, and
+#                           at its end exits 1 naming the checks that
+#                           failed. CMD starts nothing that at_exit must end
+#                           and sets nothing later code reads.
 #   poll SECONDS CMD...     CMD every 50 ms until it succeeds; status 1
-#                           once SECONDS have passed without
+#                           once SECONDS (scaled) have passed without
+#   scaled SECONDS          SECONDS times VELLARNO_TIME_SCALE, for a timeout
+#                           or a sleep of the script's own
 #   preload_for PROG LIB... the LD_PRELOAD list for PROG
 #   sdl_runtime VERSION     classic or compat: the SDL 1.2 that the program
 #                           VERSION (sdl_linked_version) is loaded with
@@ -31,6 +49,7 @@
 #   RUN_LIMIT               seconds after which a hung run is killed (60)
 #   WINDOW_LIMIT            seconds its window may take to appear (20)
 #   END_LIMIT               seconds it may take to end once asked (10)
+#                           (the three scaled where they are used)
 #   PROGRAM_CLASS           the WM_CLASS of the program's windows; empty
 #                           means every top-level window is the program's,
 #                           as on a private server where nothing else runs
@@ -61,12 +80,14 @@ CAPTION="           Vellarno"
 # --- the exit trap and its cleanups ----------------------------------------
 
 source "$HARNESS_LIB/cleanups.sh"
+HARNESS_STATUS=0
 harness_exit() {
-    local status=$?
+    HARNESS_STATUS=$?
     set +e
     trap - EXIT
+    checks_summary
     run_cleanups
-    exit "$status"
+    exit "$HARNESS_STATUS"
 }
 trap harness_exit EXIT
 # A signal ends the script through the same trap.
@@ -74,19 +95,106 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
+# --- named checks -------------------------------------------------------------
+
+# check NAME CMD...: as git's test_expect_success, a check whose failure
+# does not stop the script. CMD runs in a subshell with errexit, so a
+# failing command or fail ends the check and nothing else; what it prints
+# is shown after its "ok"/"not ok" line, so the reason stands under the
+# name. CHECKS_FAILED collects the names; the exit trap reports them and
+# makes the script's status 1.
+CHECKS_RUN=0
+CHECKS_FAILED=()
+check() {
+    local name=$1 status errexit=
+    shift
+    [[ $- == *e* ]] && errexit=yes
+    CHECKS_RUN=$((CHECKS_RUN + 1))
+    set +e
+    (
+        # What a check registers would run at the subshell's exit, which
+        # runs no cleanups: it would be lost.
+        at_exit() { fail "the check registers '$*' with at_exit, which a check cannot do"; }
+        # A command that fails outside fail says which it was.
+        trap 'echo "FAIL: $BASH_COMMAND: status $?" >&2' ERR
+        set -eE
+        "$@"
+    ) >"$WORK/check.log" 2>&1
+    status=$?
+    [ -z "$errexit" ] || set -e
+    if [ "$status" -eq 0 ]; then
+        echo "ok - $name"
+    else
+        echo "not ok - $name"
+        CHECKS_FAILED+=("$name")
+    fi
+    sed 's/^/    /' "$WORK/check.log"
+}
+checks_summary() {
+    [ "$CHECKS_RUN" -gt 0 ] || return 0
+    if [ ${#CHECKS_FAILED[@]} -eq 0 ]; then
+        echo "# all $CHECKS_RUN checks passed"
+        return 0
+    fi
+    echo "FAIL: ${#CHECKS_FAILED[@]} of $CHECKS_RUN checks failed:" >&2
+    printf '  %s\n' "${CHECKS_FAILED[@]}" >&2
+    # A failed check fails the script, even one that then skipped.
+    [ "$HARNESS_STATUS" -ne 0 ] && [ "$HARNESS_STATUS" -ne 77 ] || HARNESS_STATUS=1
+}
+
+# --- the environment, once -------------------------------------------------
+
+# The time scale first: a wrong one would make every limit wrong.
+TIME_SCALE=${VELLARNO_TIME_SCALE:-1}
+[[ $TIME_SCALE =~ ^[1-9][0-9]*$ ]] || {
+    echo "FAIL: VELLARNO_TIME_SCALE is '$TIME_SCALE', not a whole number from 1 up" >&2
+    exit 1
+}
+# scaled SECONDS: SECONDS (which may have a fraction) times the time scale.
+scaled() {
+    awk -v seconds="$1" -v scale="$TIME_SCALE" 'BEGIN { printf "%.10g\n", seconds * scale }'
+}
+
+# Nothing of the caller's shell reaches the programs run here: no SDL_*
+# setting (a driver, a renderer, a hint) chooses for them, the locale and
+# the time zone are fixed, and they see no display of the caller's, X11 or
+# Wayland, nor the desktop session's XDG settings.
+for name in $(compgen -e SDL_ || true) $(compgen -e XDG_ || true); do
+    unset "$name"
+done
+unset name DISPLAY WAYLAND_DISPLAY LANGUAGE
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# UTC0, the POSIX spelling of UTC, which needs no time zone data.
+export TZ=UTC0
+
 WORK=$(mktemp -d)
-at_exit 'rm -rf "$WORK"'
+at_exit remove_work
+# remove_work: WORK goes, but for a script that failed when
+# VELLARNO_KEEP_WORK is set, which keeps it to be looked at. (Under
+# tools/check, whose tests' TMPDIR must be empty at the end, the stage then
+# fails for it too.)
+remove_work() {
+    [ -n "$WORK" ] && [ -d "$WORK" ] || return 0
+    if [ -n "${VELLARNO_KEEP_WORK:-}" ] && [ "$HARNESS_STATUS" -ne 0 ] &&
+        [ "$HARNESS_STATUS" -ne 77 ]; then
+        echo "WORK kept: $WORK" >&2
+        return 0
+    fi
+    rm -rf "$WORK"
+}
 # What the programs run here keep for the user (Mesa's shader cache, which
 # the layer's OpenGL flips fill; settings read or written) goes in WORK
 # too, never in the user's home. They get no D-Bus session bus either, and
 # start none: SDL2 asks for one, and where dbus-x11 is installed a program
 # under X that finds none starts a bus of its own and notes it in ~/.dbus.
 export XDG_CACHE_HOME=$WORK/cache XDG_CONFIG_HOME=$WORK/config
+export XDG_DATA_HOME=$WORK/data XDG_STATE_HOME=$WORK/state
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 FAIL_SHOWS=()
 fail() {
     echo "FAIL: $*" >&2
+    [ "$TIME_SCALE" -eq 1 ] || echo "(every time limit is $TIME_SCALE times the one named)" >&2
     local file
     for file in "$WORK/stdout" "$WORK/stderr" "${FAIL_SHOWS[@]}"; do
         if [ -s "$file" ]; then
@@ -104,7 +212,7 @@ skip() {
 }
 
 poll() {
-    local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
+    local deadline=$((${EPOCHREALTIME/./} + $1 * TIME_SCALE * 1000000))
     shift
     until "$@"; do
         [ "${EPOCHREALTIME/./}" -lt "$deadline" ] || return 1
@@ -236,7 +344,7 @@ start_demo() {
     [ -z "$DEMO_PID" ] || fail "start_demo: a run is going on already"
     local run=()
     [ -z "$XPROBE" ] || run=(env ${PROGRAM_CLASS:+XPROBE_CLASS=$PROGRAM_CLASS} "$XPROBE" watch "$WORK/report")
-    run+=(timeout -k 5 "$RUN_LIMIT" "${LAUNCHER[@]}")
+    run+=(timeout -k "$(scaled 5)" "$(scaled "$RUN_LIMIT")" "${LAUNCHER[@]}")
     # The preload reaches the program only, not the probe or the time limit.
     [ -z "$PRELOAD" ] || run+=(env LD_PRELOAD="$(preload_for "$PROG" $PRELOAD)")
     rm -f "$WORK/report"
@@ -317,11 +425,11 @@ wait_window() {
 # still_running WHAT: the demo takes its events once a frame; give it a few
 # frames to act on what was sent, then it must still be there.
 still_running() {
-    sleep 0.3
+    sleep "$(scaled 0.3)"
     running || fail "the demo ended after $1"
     [ -n "$STILL_PICTURE" ] || return 0
     shot "$WORK/still-a.png"
-    sleep 0.2
+    sleep "$(scaled 0.2)"
     shot "$WORK/still-b.png"
     ! same_pixels "$WORK/still-a.png" "$WORK/still-b.png" || fail "the picture stopped changing after $1"
 }

@@ -2,7 +2,8 @@
 # package.deb - build the Debian package with cpack in a scratch directory and
 # inspect it: control fields (dependencies on the SDL 1.2 runtime and libc,
 # the libdecor plugin recommended), exact contents with owners and modes, a
-# stripped binary, and lintian with no errors.
+# stripped binary, and lintian with no errors. Each is a check of its own:
+# all are reported, whichever fail.
 build=$1 version=$2
 source "$(dirname "$0")/common.sh"
 
@@ -12,16 +13,20 @@ deb=$(make_deb "$build" "$scratch")
 # binary runs here through VELLARNO_LAUNCHER, an emulator.
 arch=${VELLARNO_DEB_ARCH:-$(dpkg --print-architecture)}
 read -ra launcher <<<"${VELLARNO_LAUNCHER:-}"
-[ "$(basename "$deb")" = "vellarno_${version}_${arch}.deb" ] ||
-    fail "package file is $(basename "$deb"), expected vellarno_${version}_${arch}.deb"
+file_name() {
+    [ "$(basename "$deb")" = "vellarno_${version}_${arch}.deb" ] ||
+        fail "package file is $(basename "$deb"), expected vellarno_${version}_${arch}.deb"
+}
+check "the package's file name" file_name
 
 info=$(dpkg-deb --info "$deb")
 echo "$info"
-field() { dpkg-deb --field "$deb" "$1"; }
-while IFS='|' read -r name pattern; do
-    value=$(field "$name")
-    grep -qE -- "$pattern" <<<"$value" || fail "$name is '$value', expected /$pattern/"
-done <<EOF_FIELDS
+fields() {
+    local name pattern value wrong=()
+    while IFS='|' read -r name pattern; do
+        value=$(dpkg-deb --field "$deb" "$name")
+        grep -qE -- "$pattern" <<<"$value" || wrong+=("$name is '$value', expected /$pattern/")
+    done <<EOF_FIELDS
 Package|^vellarno$
 Version|^${version//./\\.}$
 Architecture|^${arch}$
@@ -34,9 +39,16 @@ Recommends|^libdecor-0-plugin-1-cairo$
 Suggests|^xscreensaver$
 Description|^[a-z].{9,79}$
 EOF_FIELDS
+    [ ${#wrong[@]} -eq 0 ] || fail "control fields:"$'\n'"$(printf '  %s\n' "${wrong[@]}")"
+}
+check "the control fields" fields
 # The extended description follows the one-line summary and does not repeat it.
-description=$(sed -n '/^ Description:/,/^ [A-Z][a-z-]*:/p' <<<"$info")
-[ "$(grep -c '^  ' <<<"$description")" -ge 2 ] || fail "no extended description"
+extended_description() {
+    local description
+    description=$(sed -n '/^ Description:/,/^ [A-Z][a-z-]*:/p' <<<"$info")
+    [ "$(grep -c '^  ' <<<"$description")" -ge 2 ] || fail "no extended description"
+}
+check "an extended description" extended_description
 
 # Exact contents: the program, its desktop entry, icon, AppStream description
 # and manual page, the xscreensaver display mode (a link to the program, its
@@ -78,24 +90,42 @@ drwxr-xr-x root/root ./usr/share/xscreensaver/config/
 -rw-r--r-- root/root ./usr/share/xscreensaver/config/vellarno.xml"
 # (A link's line ends in "-> TARGET".)
 actual=$(dpkg-deb --contents "$deb" | awk '{ $3 = $4 = $5 = ""; print }' | tr -s ' ' | sort -k3)
-[ "$actual" = "$expected" ] ||
-    fail "package contents differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
+contents() {
+    [ "$actual" = "$expected" ] ||
+        fail "package contents differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual"))"
+}
+check "exactly the expected contents, owners and modes" contents
 
 # The packaged binary is stripped and is still the program.
 dpkg-deb -x "$deb" "$scratch/root"
 bin=$scratch/root/usr/games/vellarno
-! grep -qE '\.symtab|\.debug_' <<<"$(readelf -S "$bin")" || fail "packaged binary is not stripped"
-out=$(SDL_VIDEODRIVER=no-such-driver "${launcher[@]}" "$bin" 2>/dev/null) && rc=0 || rc=$?
-[ "$rc" -eq 1 ] && [ "$out" = "SDL error.     " ] ||
-    fail "packaged binary exited $rc with '$out'"
-first=$(zcat "$scratch/root/usr/share/doc/vellarno/changelog.gz" | awk 'NR == 1')
-[[ $first == *"vellarno ($version)"* ]] ||
-    fail "changelog does not start with version $version"
+stripped() {
+    ! grep -qE '\.symtab|\.debug_' <<<"$(readelf -S "$bin")" || fail "packaged binary is not stripped"
+}
+check "the packaged binary is stripped" stripped
+binary_runs() {
+    local out rc
+    out=$(SDL_VIDEODRIVER=no-such-driver "${launcher[@]}" "$bin" 2>/dev/null) && rc=0 || rc=$?
+    [ "$rc" -eq 1 ] && [ "$out" = "SDL error.     " ] ||
+        fail "packaged binary exited $rc with '$out'"
+}
+check "the packaged binary is the program" binary_runs
+changelog() {
+    local first
+    first=$(zcat "$scratch/root/usr/share/doc/vellarno/changelog.gz" | awk 'NR == 1')
+    [[ $first == *"vellarno ($version)"* ]] ||
+        fail "changelog does not start with version $version"
+}
+check "the changelog starts with this version" changelog
 
 # lintian: errors and warnings fail the test; whatever else it says is shown.
 # It leaves a cache of its own in TMPDIR: give it one that goes with WORK.
 mkdir "$WORK/lintian-tmp"
-lint=$(TMPDIR=$WORK/lintian-tmp lintian --fail-on error,warning --display-info "$deb" 2>&1) && rc=0 || rc=$?
-echo "lintian:"
-echo "${lint:-(nothing)}"
-[ "$rc" -eq 0 ] || fail "lintian reports errors or warnings (status $rc)"
+lintian_clean() {
+    local lint rc
+    lint=$(TMPDIR=$WORK/lintian-tmp lintian --fail-on error,warning --display-info "$deb" 2>&1) && rc=0 || rc=$?
+    echo "lintian:"
+    echo "${lint:-(nothing)}"
+    [ "$rc" -eq 0 ] || fail "lintian reports errors or warnings (status $rc)"
+}
+check "lintian: no errors or warnings" lintian_clean

@@ -107,7 +107,7 @@ node() {
 }
 
 sway_shot() {
-    WAYLAND_DISPLAY=$SWAY_WAYLAND timeout 10 grim -g "$(node '"\(.rect.x),\(.rect.y) \(.rect.width)x\(.rect.height)"')" "$1" \
+    WAYLAND_DISPLAY=$SWAY_WAYLAND timeout "$(scaled 10)" grim -g "$(node '"\(.rect.x),\(.rect.y) \(.rect.width)x\(.rect.height)"')" "$1" \
         2>"$WORK/grim.log" || fail "grim failed: $(cat "$WORK/grim.log")"
 }
 
@@ -118,7 +118,7 @@ sway_shot() {
 sway_key() {
     ended() { ! running; }
     key_ends_it() {
-        WAYLAND_DISPLAY=$SWAY_WAYLAND timeout 5 wtype -s 100 -k space || fail "wtype"
+        WAYLAND_DISPLAY=$SWAY_WAYLAND timeout "$(scaled 5)" wtype -s 100 -k space || fail "wtype"
         poll 1 ended
     }
     poll "$END_LIMIT" key_ends_it || fail "the demo did not end on a key within $END_LIMIT s"

@@ -21,17 +21,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/server.sh"
 wine_server_env
 
 # The harness's hooks. The program runs under wine from a folder of its
-# own; the first window after the X server starts may take several seconds
-# under wine; ending takes a while too, as wine waits about 2 s for the
-# window to be withdrawn, which no window manager does here, and a
-# full-screen run withdraws twice. Wine maps windows of its own (explorer,
-# the input method, a dialog while it updates its prefix): the program's
-# are those of its class.
+# own. Wine maps windows of its own (explorer, the input method, a dialog
+# while it updates its prefix): the program's are those of its class.
+# (Wine's slower start and end are in the time scale that the Windows
+# build gives its tests.)
 LAUNCHER=(wine)
 DEMO_CWD=$WORK/cwd
-WINDOW_LIMIT=40
-END_LIMIT=20
-RUN_LIMIT=90
 PROGRAM_CLASS=vellarno.exe
 STILL_PICTURE=yes
 mkdir -p "$DEMO_CWD"
@@ -54,15 +49,16 @@ wine_prefix() {
 # then removes the prefix.
 stop_wine() {
     [ -d "$WINEPREFIX" ] || return 0
-    timeout 10 wineserver -k 2>/dev/null
-    timeout 20 wineserver -w 2>/dev/null || echo "the wineserver did not end within 20 s" >&2
+    timeout "$(scaled 10)" wineserver -k 2>/dev/null
+    timeout "$(scaled 20)" wineserver -w 2>/dev/null ||
+        echo "the wineserver did not end within $(scaled 20) s" >&2
     rm -rf "$WINEPREFIX"
 }
 
 # wait_wine SECONDS WHEN: every process of the prefix ends within SECONDS
 # (an installer and an uninstaller hand over to processes of their own).
 wait_wine() {
-    timeout "$1" wineserver -w || fail "wine's processes still running after $1 s ($2)"
+    timeout "$(scaled "$1")" wineserver -w || fail "wine's processes still running after $1 s ($2)"
 }
 
 # app_copy [NAME]: a folder of this test's own (named NAME, default app)
@@ -151,7 +147,7 @@ window_checks() {
 run_wine() {
     local seconds=$1 what=$2 status=0
     shift 2
-    (cd "$DEMO_CWD" && exec timeout "$seconds" wine "$@") >"$WORK/stdout" 2>"$WORK/stderr" ||
+    (cd "$DEMO_CWD" && exec timeout "$(scaled "$seconds")" wine "$@") >"$WORK/stdout" 2>"$WORK/stderr" ||
         status=$?
     [ "$status" -ne 124 ] || fail "$what did not end within $seconds s"
     [ "$status" -eq 0 ] || fail "$what exited with status $status"

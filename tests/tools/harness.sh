@@ -1,0 +1,107 @@
+#!/bin/bash
+# harness.sh - the test harness (tests/lib/harness.sh) itself, on small
+# scripts that source it: named checks go on after a failure and fail the
+# script naming each (whether it fails by fail, by a failing command or
+# then skips), a failed script's WORK is kept only when asked, none of the
+# caller's environment reaches a script, and the time scale stretches the
+# poll bounds and refuses what is not a whole number.
+source "$(dirname "$0")/common.sh"
+
+# run_script NAME BODY [VAR=VALUE...]: BODY as a script sourcing the
+# harness, run with the settings given and a TMPDIR of its own; sets
+# STATUS and OUT (its stdout and stderr).
+run_script() {
+    local name=$1 body=$2
+    shift 2
+    mkdir -p "$WORK/$name/tmp"
+    printf 'source %q\n%s\n' "$TOP/tests/lib/harness.sh" "$body" >"$WORK/$name/script.sh"
+    STATUS=0
+    OUT=$(env TMPDIR="$WORK/$name/tmp" "$@" bash "$WORK/$name/script.sh" 2>&1) || STATUS=$?
+}
+says() { grep -qxF -- "$1" <<<"$OUT" || fail "$2 does not say '$1':"$'\n'"$OUT"; }
+
+checks='by_fail() { fail "the first reason"; }
+by_command() { false; echo "not reached"; }
+passes() { true; }
+check "one" by_fail
+check "two" by_command
+check "three" passes
+echo "went on"'
+
+# the script's end | its status
+cases=(
+    "                | 1"
+    "exit 0          | 1"
+    "skip nothing    | 1"
+    "fail at the end | 1"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r end want <<<"$entry"
+    end=${end%"${end##*[! ]}"} want=${want// /}
+    run_script checks "$checks"$'\n'"$end"
+    what="checks, then '${end:-nothing}'"
+    [ "$STATUS" = "$want" ] || fail "$what: status $STATUS, expected $want:"$'\n'"$OUT"
+    for line in "not ok - one" "    FAIL: the first reason" "not ok - two" "    FAIL: false: status 1" \
+        "ok - three" "went on" "FAIL: 2 of 3 checks failed:" "  one" "  two"; do
+        says "$line" "$what"
+    done
+    ! grep -qF "not reached" <<<"$OUT" || fail "$what: a check went on after its failing command"
+done
+
+run_script passing 'ok() { true; }; check "a" ok; check "b" ok'
+[ "$STATUS" = 0 ] || fail "passing checks: status $STATUS:"$'\n'"$OUT"
+says "# all 2 checks passed" "passing checks"
+
+# A check cannot register a cleanup: it would never run.
+run_script registers 'registers() { at_exit "echo cleaned"; }; check "r" registers'
+[ "$STATUS" = 1 ] || fail "a check registering a cleanup: status $STATUS"
+says "not ok - r" "a check registering a cleanup"
+
+# WORK: kept only for a script that fails with VELLARNO_KEEP_WORK set.
+# the script | VELLARNO_KEEP_WORK | WORK kept
+cases=(
+    "fail broken | 1 | yes"
+    "fail broken |   | no"
+    "true        | 1 | no"
+    "skip absent | 1 | no"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r body keep kept <<<"$entry"
+    body=${body%"${body##*[! ]}"} keep=${keep// /} kept=${kept// /}
+    rm -rf "$WORK/keep"
+    run_script keep "touch \"\$WORK/evidence\"; $body" VELLARNO_KEEP_WORK="$keep"
+    left=$(find "$WORK/keep/tmp" -name evidence)
+    if [ "$kept" = yes ]; then
+        [ -n "$left" ] || fail "$body with VELLARNO_KEEP_WORK=$keep: WORK removed"
+        says "WORK kept: ${left%/evidence}" "$body with VELLARNO_KEEP_WORK=$keep"
+    else
+        [ -z "$left" ] || fail "$body with VELLARNO_KEEP_WORK='$keep': WORK kept"
+    fi
+done
+
+# The caller's environment does not reach the script.
+run_script environment 'env | LC_ALL=C sort' SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl \
+    XDG_RUNTIME_DIR=/run/user/0 XDG_SESSION_TYPE=wayland XDG_CONFIG_HOME=/root/.config \
+    DISPLAY=:0 WAYLAND_DISPLAY=wayland-0 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de \
+    TZ=Pacific/Kiritimati
+[ "$STATUS" = 0 ] || fail "env: status $STATUS:"$'\n'"$OUT"
+leaked=$(grep -E '^(SDL_|DISPLAY=|WAYLAND_DISPLAY=|LANGUAGE=|XDG_RUNTIME_DIR=|XDG_SESSION_TYPE=)' <<<"$OUT" || true)
+[ -z "$leaked" ] || fail "the caller's settings reach the script: $leaked"
+for line in LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC0; do
+    says "$line" "the script's environment"
+done
+grep -qE "^XDG_CONFIG_HOME=$WORK/environment/tmp/" <<<"$OUT" ||
+    fail "XDG_CONFIG_HOME is not in WORK: $(grep '^XDG_CONFIG_HOME=' <<<"$OUT")"
+
+# The time scale: a poll bound of 1 s lasts at least 2 s at scale 2, and a
+# scale that is not a whole number from 1 up stops the script.
+run_script scale 'start=$SECONDS; poll 1 false || true; echo "waited $((SECONDS - start))"; scaled 0.3' \
+    VELLARNO_TIME_SCALE=2
+waited=$(awk '$1 == "waited" { print $2 }' <<<"$OUT")
+[ "${waited:-0}" -ge 2 ] || fail "poll 1 at scale 2 waited ${waited:-?} s:"$'\n'"$OUT"
+says 0.6 "scaled 0.3 at scale 2"
+for scale in 0 1.5 x -1; do
+    run_script bad_scale 'echo "ran"' VELLARNO_TIME_SCALE="$scale"
+    [ "$STATUS" = 1 ] && ! grep -qx ran <<<"$OUT" || fail "the time scale '$scale' was taken:"$'\n'"$OUT"
+done
+echo PASS
