@@ -7,9 +7,9 @@
 source "$(dirname "$0")/../lib/harness.sh"
 deb=$(readlink -f "$1")
 work=$(mkdir -p "$2" && readlink -f "$2")
-tests=$(cd "$(dirname "$0")/.." && pwd)
-debroot=$tests/../tools/debroot
-source "$tests/../tools/progress.sh"
+top=$(cd "$(dirname "$0")/../.." && pwd)
+debroot=$top/tools/debroot
+source "$top/tools/progress.sh"
 export DEBROOT_CACHE=$work/debcache
 
 echo "the package: $(dpkg-deb -f "$deb" Package Version Architecture Depends | tr '\n' ' ')"
@@ -22,8 +22,9 @@ for suite in bookworm trixie; do
         "$debroot" make "$root" "$suite" --include bash,procps,xvfb,xauth,xdotool,x11-utils \
         >"$work/$suite-make.log" 2>&1 ||
         fail "could not make a $suite root:"$'\n'"$(cat "$work/$suite-make.log")"
+    # The whole tree, as the harness takes the shared facts from tools/.
     in_root() {
-        "$debroot" run "$root" --bind "$(dirname "$deb"):/release" --bind "$tests:/tests" \
+        "$debroot" run "$root" --bind "$(dirname "$deb"):/release" --bind "$top:/src" \
             --env DEBIAN_FRONTEND=noninteractive -- "$@"
     }
     if ! progress "installing the package in the $suite root (log: $work/$suite-install.log)" \
@@ -33,7 +34,7 @@ for suite in bookworm trixie; do
     fi
     in_root sh -c 'dpkg-query -W -f "SDL 1.2 from \${Package} \${Version}\n" libsdl1.2debian &&
         ldd /usr/games/vellarno | grep -F libSDL'
-    in_root bash /tests/release/installed_run.sh ||
+    in_root bash /src/tests/release/installed_run.sh ||
         fail "the installed program does not run on Debian $suite"
     "$debroot" remove "$root"
 done
