@@ -9,6 +9,7 @@
 #                         status
 #   session_processes SID the live processes of session SID
 #   children_of PID       the processes whose parent is PID
+#   lock_folder DIR WHAT  holds DIR.lock while the tool works on DIR
 #
 # Sourced with --functions-only it only defines these.
 #
@@ -128,4 +129,38 @@ end_session() {
     fi
     wait "$sid" 2>/dev/null || true
     SIGNALS_SESSION=
+}
+
+# lock_folder DIR WHAT: holds DIR.lock while this tool works on DIR (a
+# build folder, a root), for as long as it or anything it started runs:
+# they inherit the lock's descriptor. WHAT, with this process's PID, is
+# written in the lock for the next one to read. A run on a folder that
+# another run holds fails at once (status 1) and names that run's process.
+# The folders held are in VELLARNO_LOCKED, so that a tool this one starts
+# on the same folder (tools/check's stage running tools/windows) goes on
+# under its parent's lock.
+lock_folder() {
+    local dir lock fd holder pid holders
+    dir=$(realpath -m -- "$1")
+    case ":${VELLARNO_LOCKED:-}:" in *":$dir:"*) return 0 ;; esac
+    lock=$dir.lock
+    mkdir -p "$(dirname "$lock")"
+    exec {fd}>>"$lock"
+    if ! flock -n "$fd"; then
+        exec {fd}>&-
+        holder=$(cat "$lock" 2>/dev/null) || true
+        pid=${holder%% *}
+        if [ -n "$pid" ] && [ -d "/proc/$pid" ]; then
+            echo "$SIGNALS_TOOL: $dir is in use by process $pid (${holder#* }); wait for it to end or end it, then try again" >&2
+        else
+            # The process that wrote the lock has gone; what holds it now is
+            # what it left running.
+            holders=$(lslocks -n -r -o PID,INODE 2>/dev/null |
+                awk -v inode="$(stat -c %i "$lock")" '$2 == inode { print $1 }' | sort -u | tr '\n' ' ') || true
+            echo "$SIGNALS_TOOL: $dir is in use by process ${holders:-unknown} (started as ${holder:-unknown}); wait for it to end or end it, then try again" >&2
+        fi
+        return 1
+    fi
+    printf '%s %s\n' "$$" "$2" >"$lock"
+    export VELLARNO_LOCKED=${VELLARNO_LOCKED:+$VELLARNO_LOCKED:}$dir
 }

@@ -5,7 +5,8 @@
 # from a terminal, SIGTERM or SIGHUP ends the running stage and everything
 # it started, says so, and the summary lists the rest as not run. A stage
 # that touches the terminal under timeout does not stop there. The stages
-# are the stand-ins of stages.sh.
+# are the stand-ins of stages.sh. A second run on a build folder that a
+# stage holds is refused and names the holder.
 source "$(dirname "$0")/common.sh"
 export VELLARNO_CHECK_STAGES=$TOP/tests/tools/stages.sh STAGES_OUT=$WORK/stages
 mkdir "$STAGES_OUT"
@@ -28,6 +29,24 @@ status=0
 [ "$status" -eq 2 ] && grep -q "unknown stage 'nosuchstage'" "$WORK/unknown.log" && ! grep -q '^== a stage' "$WORK/unknown.log" ||
     fail "an unknown stage: status $status: $(cat "$WORK/unknown.log")"
 echo "ok: an unknown stage is refused before any stage runs"
+
+# One run at a time on a build folder: the second is refused at once and
+# names the first; its other stages run.
+env --default-signal=INT setsid "$check" held </dev/null >"$WORK/first.log" 2>&1 &
+first=$!
+holding() { [ -s "$STAGES_OUT/held.pid" ]; }
+poll 20 holding || fail "the stage holding a folder did not start: $(cat "$WORK/first.log")"
+status=0
+timeout 60 "$check" held good >"$WORK/second.log" 2>&1 || status=$?
+folder=$(realpath "$STAGES_OUT")/folder
+summary=$(sed -n '/^== summary$/,$p' "$WORK/second.log")
+[ "$status" -eq 1 ] && [[ $summary == *"passed: good"* ]] &&
+    [[ $summary == *"failed: held: $folder is in use by process "*" (tools/check held); wait for it to end"* ]] ||
+    fail "a second run on a held folder: status $status: $(cat "$WORK/second.log")"
+kill -TERM "$first"
+wait_session_empty "$first" 20 || fail "the first run's processes left: $(session_processes "$first")"
+wait "$first" || true
+echo "ok: a second run on a held build folder is refused and names the first"
 
 # From a terminal (script's pseudo-terminal).
 status=0

@@ -44,3 +44,16 @@ stage_slow() {
     echo "$!" >"$STAGES_OUT/slow.pid"
     wait
 }
+
+# Holds a folder, as every real stage holds its build folder, until it is
+# ended; a tool the stage runs takes the same folder again, as
+# tools/windows does under the windows stage.
+stage_held() {
+    banner "a stage that holds a folder"
+    hold "$STAGES_OUT/folder"
+    bash -c 'source "$1" --functions-only && lock_folder "$2" "a tool the stage runs"' \
+        held "$PWD/tools/signals.sh" "$STAGES_OUT/folder"
+    sleep 300 &
+    echo "$!" >"$STAGES_OUT/held.pid"
+    wait
+}
