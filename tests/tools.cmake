@@ -2,9 +2,10 @@
 # start long work: tools/debroot removes only its own roots and leaves
 # nothing running or mounted when it is ended, tools/check reports every
 # stage and ends cleanly on a signal, bench/run takes only plain variant
-# names, and the tests' harness keeps its named checks, WORK, environment
-# and time scale as it says. Those that mount need root (without, they say
-# so and count as skipped, which tools/check reports as a failure);
+# names, the tests' harness keeps its named checks, WORK, environment and
+# time scale as it says, and the facts the tools share (tools/facts.sh)
+# hold on known inputs. Those that mount need root (without, they say so
+# and count as skipped, which tools/check reports as a failure);
 # debroot_make asks the Debian archive that apt uses whether it has the
 # suite.
 # A sanitizer build has nothing of these to find.
@@ -16,7 +17,7 @@ if(NOT tools_TESTS)
   return()
 endif()
 
-foreach(_case debroot_remove debroot_run debroot_make check bench_names needs harness)
+foreach(_case debroot_remove debroot_run debroot_make check bench_names needs harness facts)
   add_test(NAME tools.${_case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tools/${_case}.sh)
   set_tests_properties(tools.${_case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)

@@ -38,6 +38,7 @@
 #   preload_for PROG LIB... the LD_PRELOAD list for PROG
 #   sdl_runtime VERSION     classic or compat: the SDL 1.2 that the program
 #                           VERSION (sdl_linked_version) is loaded with
+#                           (tools/facts.sh, with the other shared facts)
 #   start_x DEPTH [WxH]     a private Xvfb; exports DISPLAY
 #
 # The demo (one at a time), with its hooks, set before start_demo:
@@ -246,14 +247,8 @@ preload_for() {
     printf '%s\n' "$list"
 }
 
-# sdl_runtime VERSION: "classic" or "compat", by the SDL 1.2 that
-# the program VERSION (sdl_linked_version) is loaded with: classic SDL 1.2
-# reports 1.2.15, the layer over SDL2 1.2.50 and up.
-sdl_runtime() {
-    local version
-    version=$("$1") || fail "cannot read the SDL version"
-    if [ "${version##*.}" -ge 50 ]; then echo compat; else echo classic; fi
-}
+# sdl_runtime, window_geometry and the other facts the tools share.
+source "$HARNESS_LIB/../../tools/facts.sh"
 
 # --- the X server -----------------------------------------------------------
 
@@ -308,21 +303,25 @@ top_windows() {
 # covering_window: prints a viewable top-level window that covers the whole
 # screen, as "ID OVERRIDE" (OVERRIDE is yes or no); status 1 if there is none.
 covering_window() {
-    local size id info x y wh
-    size=$(screen_size)
+    local id info
     for id in $(top_windows); do
         info=$(xwininfo -id "$id" 2>/dev/null) || continue
         [[ $info == *'Map State: IsViewable'* ]] || continue
-        x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
-        y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
-        wh=$(awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }' <<<"$info")
-        if [ "$x" -le 0 ] && [ "$y" -le 0 ] &&
-            [ $((x + ${wh%x*})) -ge "${size%x*}" ] && [ $((y + ${wh#*x})) -ge "${size#*x}" ]; then
+        if covers_screen "$id"; then
             echo "$id $(awk '/Override Redirect State:/ { print $4 }' <<<"$info")"
             return 0
         fi
     done
     return 1
+}
+# covers_screen ID: the window ID covers the whole screen; status 1 if it
+# does not, or is gone.
+covers_screen() {
+    local geometry size x y w h
+    geometry=$(window_geometry "$1" 2>/dev/null) || return 1
+    read -r x y w h <<<"$geometry"
+    size=$(screen_size)
+    [ "$x" -le 0 ] && [ "$y" -le 0 ] && [ $((x + w)) -ge "${size%x*}" ] && [ $((y + h)) -ge "${size#*x}" ]
 }
 
 # --- the demo ---------------------------------------------------------------
@@ -545,9 +544,10 @@ stop_window_manager() {
 
 # window_size: "WxH" of $WIN (the client area).
 window_size() {
-    local info
-    info=$(xwininfo -id "$WIN") || fail "xwininfo -id $WIN"
-    awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }' <<<"$info"
+    local geometry w h
+    geometry=$(window_geometry "$WIN") || fail "xwininfo -id $WIN"
+    read -r _ _ w h <<<"$geometry"
+    echo "${w}x$h"
 }
 
 # check_caption_and_size: the window bears the exact caption and is 800 x 600.

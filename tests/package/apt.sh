@@ -20,6 +20,8 @@ if [ "$root" = --here ]; then
     exit
 fi
 [ -x "$root/usr/bin/apt-get" ] || fail "no root at $root (package.root makes it)"
-DEBROOT_CACHE=$root.cache timeout 300 "$here/../tools/debroot" run "$root" \
-    --bind "$here:/tests" --bind "$WORK/deb:/deb" -- \
-    bash /tests/package/apt_round_trip.sh "/deb/$(basename "$deb")"
+# The whole tree, as the harness takes the shared facts from tools/.
+top=$(cd "$here/.." && pwd)
+DEBROOT_CACHE=$root.cache timeout 300 "$top/tools/debroot" run "$root" \
+    --bind "$top:/src" --bind "$WORK/deb:/deb" -- \
+    bash /src/tests/package/apt_round_trip.sh "/deb/$(basename "$deb")"

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/../lib/harness.sh"
 dist=$(readlink -f "$1")
 top=$(cd "$(dirname "$0")/../.." && pwd)
-version=$(sed -n 's/^project(vellarno VERSION \([0-9][0-9.]*\)[ )].*/\1/p' "$top/CMakeLists.txt")
+version=$(project_version "$top/CMakeLists.txt") || fail "no version in CMakeLists.txt"
 work=$WORK
 
 arch=$(dpkg --print-architecture)
@@ -32,7 +32,7 @@ grep -qx "vellarno-$version/CMakeLists.txt" "$work/source.list" ||
 dscs=("$dist"/libsdl1.2_*.dsc)
 [ ${#dscs[@]} -eq 1 ] && [ -s "${dscs[0]}" ] || fail "no single libsdl1.2 .dsc in the release"
 sources=("${dscs[0]##*/}")
-sources+=($(awk '/^Files:/ { files = 1; next } /^[^ ]/ { files = 0 } files { print $3 }' "${dscs[0]}"))
+sources+=($(dsc_files "${dscs[0]}"))
 [ ${#sources[@]} -ge 2 ] || fail "${sources[0]} lists no files"
 unzip -p "$dist/vellarno-$version-win64.zip" "vellarno-$version-win64/README.txt" >"$work/zip-README.txt"
 tr -d '\r' <"$work/zip-README.txt" >"$work/README.txt"

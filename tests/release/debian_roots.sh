@@ -7,10 +7,10 @@
 source "$(dirname "$0")/../lib/harness.sh"
 deb=$(readlink -f "$1")
 work=$(mkdir -p "$2" && readlink -f "$2")
-tests=$(cd "$(dirname "$0")/.." && pwd)
-debroot=$tests/../tools/debroot
-source "$tests/../tools/progress.sh"
-source "$tests/../tools/packages.sh"
+top=$(cd "$(dirname "$0")/../.." && pwd)
+debroot=$top/tools/debroot
+source "$top/tools/progress.sh"
+source "$top/tools/packages.sh"
 packages_for installed || fail "tests/needs does not say what the roots need"
 packages=$(IFS=,; echo "${PACKAGES[*]}")
 export DEBROOT_CACHE=$work/debcache
@@ -25,8 +25,9 @@ for suite in bookworm trixie; do
         "$debroot" make "$root" "$suite" --include "$packages" \
         >"$work/$suite-make.log" 2>&1 ||
         fail "could not make a $suite root:"$'\n'"$(cat "$work/$suite-make.log")"
+    # The whole tree, as the harness takes the shared facts from tools/.
     in_root() {
-        "$debroot" run "$root" --bind "$(dirname "$deb"):/release" --bind "$tests:/tests" \
+        "$debroot" run "$root" --bind "$(dirname "$deb"):/release" --bind "$top:/src" \
             --env DEBIAN_FRONTEND=noninteractive -- "$@"
     }
     if ! progress "installing the package in the $suite root (log: $work/$suite-install.log)" \
@@ -36,7 +37,7 @@ for suite in bookworm trixie; do
     fi
     in_root sh -c 'dpkg-query -W -f "SDL 1.2 from \${Package} \${Version}\n" libsdl1.2debian &&
         ldd /usr/games/vellarno | grep -F libSDL'
-    in_root bash /tests/release/installed_run.sh ||
+    in_root bash /src/tests/release/installed_run.sh ||
         fail "the installed program does not run on Debian $suite"
     "$debroot" remove "$root"
 done

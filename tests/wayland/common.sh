@@ -23,7 +23,7 @@ PROG=$1
 SDL_RUNTIME=$2
 shift 2
 
-RUNTIME=$(sdl_runtime "$SDL_RUNTIME")
+RUNTIME=$(sdl_runtime "$SDL_RUNTIME") || fail "cannot read the SDL version"
 echo "SDL runtime: $RUNTIME"
 [ "$RUNTIME" = compat ] ||
     fail "these tests need the SDL 1.2 layer over SDL2; classic SDL 1.2 has no Wayland driver (tools/check runs them only where the programs load the layer)"

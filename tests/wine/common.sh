@@ -87,15 +87,8 @@ no_files_left() {
 # driver. Wine 9 and later have the state granted by a window manager only,
 # which puts the window in a frame of its own (start_window_manager).
 takes_full_screen() {
-    local info size x y wh state
-    info=$(xwininfo -id "$WIN") || return 1
-    size=$(screen_size)
-    x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
-    y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
-    wh=$(awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }' <<<"$info")
-    [ "$x" -le 0 ] && [ "$y" -le 0 ] &&
-        [ $((x + ${wh%x*})) -ge "${size%x*}" ] && [ $((y + ${wh#*x})) -ge "${size#*x}" ] ||
-        return 1
+    local state
+    covers_screen "$WIN" || return 1
     state=$(xprop -id "$WIN" _NET_WM_STATE) || return 1
     [[ $state == *_NET_WM_STATE_FULLSCREEN* ]]
 }

@@ -11,7 +11,7 @@ XPROBE=$2
 SDL_RUNTIME=$3
 shift 3
 
-RUNTIME=$(sdl_runtime "$SDL_RUNTIME")
+RUNTIME=$(sdl_runtime "$SDL_RUNTIME") || fail "cannot read the SDL version"
 echo "SDL runtime: $RUNTIME"
 
 # pointer_grabbed: some client, here the demo, holds the pointer grab.
