@@ -16,6 +16,7 @@
 #                           sway's tree in $WORK/node.json
 #   node FILTER             jq FILTER applied to that node
 #   sway_shot FILE          a PNG of the window's area on the output
+#   wait_sway_bare          until the output shows no window at all
 #   sway_key                a space key, sent until the run ends
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/harness.sh"
 
@@ -109,6 +110,25 @@ node() {
 sway_shot() {
     WAYLAND_DISPLAY=$SWAY_WAYLAND timeout "$(scaled 10)" grim -g "$(node '"\(.rect.x),\(.rect.y) \(.rect.width)x\(.rect.height)"')" "$1" \
         2>"$WORK/grim.log" || fail "grim failed: $(cat "$WORK/grim.log")"
+}
+
+# wait_sway_bare: until the whole output is of one colour, sway's bare
+# background, for at most END_LIMIT seconds. A window that has gone from
+# sway's tree can stay on the screen a while longer: sway 1.7 shows its last
+# picture until the transaction that removes it is applied, and that waits
+# for the gone client's answer until its timeout (200 ms). A window that
+# maps meanwhile is held behind that transaction, and a full-screen one can
+# then be left at its own 800 x 600 in the corner of the output (README,
+# Known problems). The runs start on a bare desktop, as a user's would.
+wait_sway_bare() {
+    bare() {
+        local count
+        WAYLAND_DISPLAY=$SWAY_WAYLAND timeout 10 grim "$WORK/output.png" \
+            2>"$WORK/grim.log" || fail "grim failed: $(cat "$WORK/grim.log")"
+        count=$(convert "$WORK/output.png" -format %k info:) || fail "convert $WORK/output.png"
+        [ "$count" = 1 ]
+    }
+    poll "$END_LIMIT" bare || fail "the output still showed a window $END_LIMIT s after the last one had gone"
 }
 
 # sway_key: wtype types into the focused window through a virtual

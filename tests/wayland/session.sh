@@ -68,9 +68,11 @@ moving() {
 }
 
 # one_run ENDING: a run, checked, then ended by key, close or compositor.
+# It starts once the last run's window has left the screen.
 one_run() {
     local ending=$1 got
     echo "run ended by $ending"
+    wait_sway_bare
     start_demo "${args[@]}"
     wait_sway_window
     got=$(node .shell)
