@@ -123,7 +123,7 @@ sway_shot() {
 wait_sway_bare() {
     bare() {
         local count
-        WAYLAND_DISPLAY=$SWAY_WAYLAND timeout 10 grim "$WORK/output.png" \
+        WAYLAND_DISPLAY=$SWAY_WAYLAND timeout "$(scaled 10)" grim "$WORK/output.png" \
             2>"$WORK/grim.log" || fail "grim failed: $(cat "$WORK/grim.log")"
         count=$(convert "$WORK/output.png" -format %k info:) || fail "convert $WORK/output.png"
         [ "$count" = 1 ]
