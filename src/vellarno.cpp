@@ -255,6 +255,12 @@ extern "C" int SDL_main(int argc, char **argv)
     SDL_ShowCursor(SDL_DISABLE);
 
     atexit(end_without_shutdown);
+#ifdef VELLARNO_X11
+    // Once the X server has gone, the next write to its connection can
+    // raise SIGPIPE before Xlib sees the loss; the run then ends as a lost
+    // connection ends it everywhere else, at once with status 1.
+    signal(SIGPIPE, [](int) { _exit(1); });
+#endif
 
     // ---- frame loop: draw, step, events, then wait for the deadline ----
     // The deadline advances by a fixed 16 ms and is never reset, so a late

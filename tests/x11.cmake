@@ -65,7 +65,14 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   endforeach()
 endif()
 
-foreach(case window render_opengl full_screen)
+# The X server gone while the demo runs. The SIGPIPE case finds the
+# program's process by its executable, which under an emulator is the
+# emulator's.
+set(_cases window render_opengl full_screen)
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  list(APPEND _cases sigpipe)
+endif()
+foreach(case ${_cases})
   x11_test(server_gone.${case} server_gone.sh ${case})
 endforeach()
 

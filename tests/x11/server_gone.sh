@@ -7,6 +7,10 @@
 #   window         the program's own choice of path
 #   render_opengl  SDL_RENDER_DRIVER=opengl, set by the user
 #   full_screen    an argument (under a window manager on the layer)
+#   sigpipe        the SIGPIPE that a write to the gone server's connection
+#                  can raise before Xlib sees the loss (which comes first is
+#                  a race no test can time), sent while the server stays:
+#                  the same end, status 1 at once
 source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_RUNTIME off the arguments
 case=$1
 
@@ -15,6 +19,7 @@ case $case in
 window) ;;
 render_opengl) settings=(SDL_RENDER_DRIVER=opengl) ;;
 full_screen) args=(word) ;;
+sigpipe) ;;
 *) fail "unknown case $case" ;;
 esac
 
@@ -22,7 +27,12 @@ esac
 XPROBE=
 start_flipping "${settings[@]}" -- "${args[@]}"
 
-stop_window_manager
-stop_x
-LIST_WINDOWS=: wait_end 1 # no server, no window
+if [ "$case" = sigpipe ]; then
+    kill -PIPE "$(program_pid)"
+    wait_end 1
+else
+    stop_window_manager
+    stop_x
+    LIST_WINDOWS=: wait_end 1 # no server, no window
+fi
 echo PASS
