@@ -64,8 +64,11 @@ for entry in "${cases[@]}"; do
 done
 
 # From a terminal: CMD reads a line typed there, then Ctrl-C ends it all.
+# CMD's last command replaces its shell: a `sh -c` with a command still to
+# start catches the Ctrl-C that lands while it forks that command and holds
+# it until the command has ended, 300 s on.
 rm -f "$out"/*
-cmd='read line; echo "$line" >/out/line; echo ready >/out/ready; sleep 300'
+cmd='read line; echo "$line" >/out/line; echo ready >/out/ready; exec sleep 300'
 {
     poll_line() { [ -e "$out/ready" ]; }
     sleep 1
