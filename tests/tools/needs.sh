@@ -60,7 +60,7 @@ defined=$(sed -n 's/^stage_\([a-z0-9_]*\)() {$/\1/p' "$TOP/tools/check" | sort)
 [ -n "$listed" ] && [ "$listed" = "$defined" ] ||
     fail "tools/check --list names: ${listed//$'\n'/ }; its stage functions: ${defined//$'\n'/ }"
 echo "ok: --list names every stage tools/check has"
-groups=$(sed -n 's/^    "[a-z0-9_]* *| *\([^ |]*\) *|.*/\1/p' "$TOP/tools/check" | grep -vx -- - | sort -u)
+groups=$(sed -n 's/^    "[a-z0-9_]* *| *[^ |]* *| *\([^ |]*\) *|.*/\1/p' "$TOP/tools/check" | grep -vx -- - | sort -u)
 [ -n "$groups" ] || fail "no groups found in tools/check's table of stages"
 for group in $groups; do
     packages_for "$group" || fail "a stage of tools/check names group $group, which tests/needs lacks"
