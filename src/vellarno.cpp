@@ -2,202 +2,15 @@
 // across an 800 x 600 window (full screen with any argument), each particle
 // trailing its last 64 positions, until a key is pressed or the window is
 // closed.
+#include "host.h"
 #include "swarm_state.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
-// Where SDL draws through X11, that is on Unix systems but not in the
-// browser (Emscripten calls itself Unix too), and never on Windows: the
-// xscreensaver display mode and the bounded start-up, both with POSIX
-// signals.
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
-#define VELLARNO_X11 1
-#include <signal.h>
-#include <unistd.h>
-#endif
-
 // Milliseconds from one frame's deadline to the next: 62.5 frames per second.
 enum { FRAME_MS = 16 };
-
-/*
-==================
-shown_anywhere
-
-False when SDL has fallen back, on its own, to a video driver that draws
-into memory only: with no display, SDL 2's layer picks "offscreen", and the
-demo would run unseen until killed. A driver asked for by name through
-SDL_VIDEODRIVER is taken as wanted.
-==================
-*/
-static bool shown_anywhere(void)
-{
-    char name[32];
-    if (!SDL_VideoDriverName(name, sizeof name))
-        return true;
-    if (SDL_strcasecmp(name, "dummy") != 0 && SDL_strcasecmp(name, "offscreen") != 0)
-        return true;
-    const char *asked = getenv("SDL_VIDEODRIVER");
-    return asked && SDL_strcasecmp(asked, name) == 0;
-}
-
-/*
-==================
-draws_true_colour
-
-Whether the renderer can draw on a screen of this pixel format: pixels of 2
-or 4 bytes, no palette, and each of red, green and blue a channel that
-SDL_MapRGB fills from an 8-bit component by keeping its top 8 - loss bits
-at the channel's shift. A desktop whose channels are wider than 8 bits
-(10 bits each at depth 30) has a negative loss, which SDL 1.2 stores as a
-large unsigned one; SDL_MapRGB then maps every colour to black.
-==================
-*/
-static bool draws_true_colour(const SDL_PixelFormat *f)
-{
-    if ((f->BytesPerPixel != 2 && f->BytesPerPixel != 4) || f->palette)
-        return false;
-    const Uint32 pixel_bits = f->BytesPerPixel == 4 ? 0xffffffffu : 0xffffu;
-    const Uint32 masks[3] = {f->Rmask, f->Gmask, f->Bmask};
-    const Uint8 losses[3] = {f->Rloss, f->Gloss, f->Bloss};
-    const Uint8 shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
-    Uint32 used = 0;
-    for (int i = 0; i < 3; i++) {
-        if (losses[i] > 7 || shifts[i] > 31 - (7 - losses[i]))
-            return false;
-        const Uint32 mask = (0xffu >> losses[i]) << shifts[i];
-        if (masks[i] != mask || (mask & ~pixel_bits) || (mask & used))
-            return false;
-        used |= mask;
-    }
-    return true;
-}
-
-#ifdef VELLARNO_X11
-/*
-==================
-join_screensaver
-
-xscreensaver runs a display mode with the id of the window to draw on, its
-own, in XSCREENSAVER_WINDOW. SDL 1.2 draws into a window it did not make
-when SDL_WINDOWID names it, so the id is copied there before SDL starts,
-unless SDL_WINDOWID already names a window.
-
-On unblank xscreensaver sends SIGTERM and destroys the window at once. The
-next flip into the destroyed window would end classic SDL through Xlib's
-BadDrawable handler with status 1, and hangs the layer over SDL 2 in its
-X error handler, so in this mode SIGTERM ends the process there and then,
-with status 0. The window and the video mode are xscreensaver's, so the
-SDL_Quit that this skips has nothing to give back. SDL keeps a SIGTERM
-handler that is there before SDL_Init in place of its own.
-==================
-*/
-static void join_screensaver(void)
-{
-    const char *window = getenv("XSCREENSAVER_WINDOW");
-    if (!window || !*window || getenv("SDL_WINDOWID"))
-        return;
-    setenv("SDL_WINDOWID", window, 1);
-    signal(SIGTERM, [](int) { _exit(0); });
-}
-#endif
-
-/*
-==================
-prefer_software_flip
-
-On the SDL 1.2 layer over SDL2 a window is flipped through one of SDL2's
-accelerated renderers. Where OpenGL is Mesa's software rasteriser (a
-virtual machine, a remote desktop, no GPU driver) that costs most of a core
-on 32 threads, and the 16 ms schedule is lost. SDL2's software renderer,
-with the window's framebuffer left unaccelerated, makes the flip a pixel
-conversion and an XShm put on this thread, at about a seventh of the CPU;
-either setting alone leaves the flip on OpenGL. Classic SDL 1.2 reads
-neither name.
-
-Only for a window of SDL's own: in full screen, and in a window that
-SDL_WINDOWID names (xscreensaver's, as big as the screen), the layer scales
-800 x 600 up to fit, which a GPU does for nothing and the CPU would do
-every frame. And only where the user has set neither name, so that either
-one, set by hand, chooses the path.
-
-Set before SDL_Init, where SDL reads its settings from, although the video
-driver is known only after it. Under SDL2's Wayland driver, which has no
-window framebuffer, the software renderer cannot start and SDL2 takes its
-accelerated renderer, the path it takes anyway, so no driver needs to be
-told apart.
-==================
-*/
-static void prefer_software_flip(bool windowed)
-{
-    const bool user_chose =
-        SDL_getenv("SDL_RENDER_DRIVER") || SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
-    if (!windowed || SDL_getenv("SDL_WINDOWID") || user_chose)
-        return;
-    // SDL_putenv may keep the strings themselves (classic SDL's is the C
-    // library's putenv): they live as long as the process.
-    static char renderer[] = "SDL_RENDER_DRIVER=software";
-    static char framebuffer[] = "SDL_FRAMEBUFFER_ACCELERATION=0";
-    SDL_putenv(renderer);
-    SDL_putenv(framebuffer);
-}
-
-/*
-==================
-end_without_shutdown
-
-Registered with atexit once the frame loop is about to start, after
-SDL_Quit, so that it runs first. The process is ending while the loop still
-runs only from inside a library that gives up: Xlib does so when the
-connection to the X server is lost (the server or the desktop session went
-away), with status 1. The layer over SDL2 would then shut its video down
-over the dead connection and wait there forever, at full CPU, so the run
-ends here with Xlib's status, without SDL_Quit: there is nothing left to
-give back to that server. (Classic SDL 1.2 forgets a lost display itself;
-there the run ends with the same status.)
-==================
-*/
-static void end_without_shutdown(void)
-{
-    if (!E)
-        return; // the loop has ended: the ordinary way out
-    fflush(NULL);
-    _Exit(1);
-}
-
-/*
-==================
-init_video
-
-SDL_Init of the video, given 10 s: an X server that accepts the
-connection and never answers would keep SDL's X11 driver waiting for its
-reply for ever, at no CPU and with no word (and the layer over SDL2 has by
-then taken SIGTERM for a quit event of its own). Past the limit the
-start-up fails as a refused SDL_Init does, with its line and status 1.
-The alarm runs only for the call; nothing after it is bounded. Where SDL
-does not draw through X11 (Windows, the page) it is the plain call.
-==================
-*/
-static int init_video(void)
-{
-#ifdef VELLARNO_X11
-    void (*before)(int) = signal(SIGALRM, [](int) {
-        static const char line[] = "SDL error.     \n";
-        if (write(STDOUT_FILENO, line, sizeof line - 1) < 0) {
-            // nowhere left to say it
-        }
-        _exit(1);
-    });
-    alarm(10);
-    const int status = SDL_Init(SDL_INIT_VIDEO);
-    alarm(0);
-    signal(SIGALRM, before);
-    return status;
-#else
-    return SDL_Init(SDL_INIT_VIDEO);
-#endif
-}
 
 /*
 ==================
@@ -212,10 +25,7 @@ extern "C" int SDL_main(int argc, char **argv)
     (void)argv; // only the presence of an argument matters
 
     // ---- set-up: video, the desktop's pixel size, the screen ----
-#ifdef VELLARNO_X11
-    join_screensaver(); // before SDL reads SDL_WINDOWID and sets its handlers
-#endif
-    prefer_software_flip(argc <= 1); // a window, unless an argument asks for the full screen
+    prepare_host(argc <= 1); // a window, unless an argument asks for the full screen
     // Each failure shuts SDL down before it prints, so that a driver that
     // holds the terminal (SDL's text-mode one) has given it back and the
     // line stays readable.
@@ -254,13 +64,7 @@ extern "C" int SDL_main(int argc, char **argv)
     place_swarms();
     SDL_ShowCursor(SDL_DISABLE);
 
-    atexit(end_without_shutdown);
-#ifdef VELLARNO_X11
-    // Once the X server has gone, the next write to its connection can
-    // raise SIGPIPE before Xlib sees the loss; the run then ends as a lost
-    // connection ends it everywhere else, at once with status 1.
-    signal(SIGPIPE, [](int) { _exit(1); });
-#endif
+    guard_frame_loop();
 
     // ---- frame loop: draw, step, events, then wait for the deadline ----
     // The deadline advances by a fixed 16 ms and is never reset, so a late
