@@ -60,3 +60,6 @@ set_tests_properties(package.installed_states PROPERTIES
 set_tests_properties(package.root package.root_removed package.apt package.installed_states PROPERTIES
   ENVIRONMENT "${_package_env}"
   SKIP_RETURN_CODE 77)
+# Label root: a plain user's tools/check leaves them out, and names them.
+set_property(TEST package.root package.root_removed package.apt package.installed_states
+  APPEND PROPERTY LABELS root)

@@ -22,3 +22,7 @@ foreach(_case debroot_remove debroot_run debroot_make check bench_names needs ha
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tools/${_case}.sh)
   set_tests_properties(tools.${_case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
 endforeach()
+# Label root: tools/debroot needs root; a plain user's tools/check leaves
+# them out, and names them.
+set_property(TEST tools.debroot_remove tools.debroot_run tools.debroot_make
+  APPEND PROPERTY LABELS root)

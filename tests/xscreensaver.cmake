@@ -18,3 +18,6 @@ foreach(case blank preview embedded window stale)
             $<TARGET_FILE:sdl_probe> ${case})
   set_tests_properties(xscreensaver.${case} PROPERTIES TIMEOUT 120)
 endforeach()
+# Label root: blanking runs xscreensaver as another user, which needs
+# root; a plain user's tools/check leaves it out, and names it.
+set_property(TEST xscreensaver.blank APPEND PROPERTY LABELS root)

@@ -22,6 +22,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/facts.sh"
 # asked through their emulator's wrapper.
 run_ctest() {
     local dir=$1 name=${2:-$1} tmp log status=0 failed not_run left problems=() candidate probe= runtime
+    local leave_out=() need_root
     shift $(($# < 2 ? $# : 2))
     [ $# -gt 0 ] || set -- --preset "$dir"
     tmp=$(mktemp -d -t vellarno-tests.XXXXXX)
@@ -34,9 +35,21 @@ run_ctest() {
         runtime=$(sdl_runtime "$probe") || { fails "cannot tell which SDL 1.2 the programs load"; return 1; }
         if [ "$runtime" = classic ]; then
             echo "the programs load classic SDL $("$probe"): the tests for the layer over SDL2 (label layer) are not selected"
-            set -- "$@" -LE '^layer$'
+            leave_out+=(layer)
         fi
     fi
+    # As a plain user, the tests that need root (label root) are not
+    # selected; which they are goes to the summary (left_out, where the
+    # caller has it).
+    if [ "$(id -u)" -ne 0 ]; then
+        leave_out+=(root)
+        need_root=$(ctest "$@" -N -L '^root$' 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ') || need_root=
+        if [ -n "$need_root" ]; then
+            echo "this runs as $(id -un), not as root: the tests that need root (label root) are not selected: $need_root"
+            ! declare -F left_out >/dev/null || left_out "the tests that need root, as this runs as $(id -un): ${need_root% }"
+        fi
+    fi
+    [ ${#leave_out[@]} -eq 0 ] || set -- "$@" -LE "^($(IFS='|'; echo "${leave_out[*]}"))\$"
     : >"$log"
     progress --quiet-while "$log" --note running_tests "tests" ctest_logged "$tmp" "$log" "$@" ||
         status=$?

@@ -20,6 +20,17 @@ install_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=
     [ "$(id -u)" -ne 0 ] && sudo=sudo
+    # Under tools/check, whose stages run in a mount namespace of their own
+    # with $HOME read-only, apt runs in tools/check's namespace (process
+    # VELLARNO_INSTALL_FROM), where what the packages' scripts do to root's
+    # home (systemd-tmpfiles making ~/.ssh) is allowed, and is no test's
+    # doing. Only from the same root: inside a Debian root of the stage's,
+    # apt installs there.
+    local from=${VELLARNO_INSTALL_FROM:-}
+    if [ -z "$sudo" ] && [[ $from =~ ^[0-9]+$ ]] && [ "/proc/$from/root" -ef / ] &&
+        [ "$(readlink "/proc/$from/ns/mnt" 2>/dev/null)" != "$(readlink /proc/self/ns/mnt)" ]; then
+        sudo="nsenter --target $from --mount --root --wd"
+    fi
     # Wait for another apt run to finish rather than fail on its lock.
     local lock=(-o DPkg::Lock::Timeout=600)
     $sudo apt-get "${lock[@]}" update

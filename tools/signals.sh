@@ -21,15 +21,26 @@
 # SIGTERM the tool sends SIGTERM to every process of the session, gives
 # them SIGNALS_GRACE seconds (default 60) to end, kills what is left, runs
 # its exit commands, says that it was interrupted and exits with status
-# 128 + the signal's number. A tool killed outright takes the session's
-# first process with it (SIGTERM, through setpriv --pdeathsig).
+# 128 + the signal's number. The session's first process is a guard
+# (session_guard) that runs CMD and, on SIGTERM, ends every other process
+# of the session the same way; a tool killed outright (SIGKILL) sends it
+# that SIGTERM as it dies (setpriv --pdeathsig), so nothing it started runs
+# on without it, holding its build folder's lock.
 #
-# INTERRUPTED holds the signal's name (INT, TERM, HUP) once one came.
+# INTERRUPTED holds the signal's name (INT, TERM, HUP) once one came;
+# SIGNALS_STATUS the tool's exit status, for the exit commands.
+#
+# Run through sudo (as root, with SUDO_UID and SUDO_GID naming the user),
+# the tool gives back to that user, as it exits, what it made in the
+# checkout as root (give_back_tree): the build folders, their locks, dist/
+# and git's index, never a Debian root inside them.
 
 SIGNALS_TOOL=${SIGNALS_TOOL:-${0##*/}}
 SIGNALS_GRACE=${SIGNALS_GRACE:-60}
+SIGNALS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SIGNALS_SESSION=
 INTERRUPTED=
+SIGNALS_STATUS=
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/lib/cleanups.sh"
 
 # A second signal while the tool ends is noted, not obeyed: the cleanup is
@@ -42,11 +53,13 @@ signals_note() {
 
 signals_exit() {
     local status=$?
+    SIGNALS_STATUS=$status
     set +eu
     trap - EXIT
     signals_note
     [ -z "$SIGNALS_SESSION" ] || end_session
     run_cleanups
+    give_back_tree
     [ -z "$INTERRUPTED" ] || echo "$SIGNALS_TOOL: interrupted by SIG$INTERRUPTED; everything it started has ended" >&2
     exit "$status"
 }
@@ -59,8 +72,11 @@ signals_caught() {
 }
 
 # Sourced with --functions-only (by the tests of the tools, whose harness
-# owns the traps), it defines the functions and sets no trap.
-if [ "${1:-}" != --functions-only ]; then
+# owns the traps), it defines the functions and sets no trap; run as a
+# script with --guard, it is the guard of a session (session_guard).
+SIGNALS_GUARD=
+[ "${BASH_SOURCE[0]}" != "$0" ] || [ "${1:-}" != --guard ] || SIGNALS_GUARD=yes
+if [ "${1:-}" != --functions-only ] && [ -z "$SIGNALS_GUARD" ]; then
     trap signals_exit EXIT
     trap 'signals_caught INT 130' INT
     trap 'signals_caught TERM 143' TERM
@@ -94,11 +110,9 @@ children_of() {
 
 in_session() {
     local status=0
-    # A child of a script starts with SIGINT and SIGQUIT ignored (no job
-    # control); what runs in the session gets them back, so that its own
-    # programs (and the tests' programs) see Ctrl-C as they would from a
-    # shell.
-    env --default-signal=INT,QUIT setpriv --pdeathsig TERM setsid "$@" </dev/null &
+    # The guard, the session's first process, is told of the tool's end
+    # (--pdeathsig) however the tool ends, SIGKILL included.
+    setpriv --pdeathsig TERM setsid bash "$SIGNALS_HERE/signals.sh" --guard "$@" </dev/null &
     # A child of a script is no process group leader, so setsid makes the
     # session without forking: its id is the child's.
     SIGNALS_SESSION=$!
@@ -111,24 +125,60 @@ in_session() {
 # end_session: SIGTERM to every process of the running session, SIGKILL to
 # what is left after SIGNALS_GRACE seconds.
 end_session() {
-    local sid=$SIGNALS_SESSION pids deadline
-    pids=$(session_processes "$sid")
-    if [ -n "$pids" ]; then
-        # shellcheck disable=SC2086 # one word per process
-        kill -TERM $pids 2>/dev/null || true
-        deadline=$((SECONDS + SIGNALS_GRACE))
-        while [ -n "$(session_processes "$sid")" ] && [ "$SECONDS" -lt "$deadline" ]; do
-            sleep 0.2
-        done
-        pids=$(session_processes "$sid")
-        if [ -n "$pids" ]; then
-            echo "$SIGNALS_TOOL: killing what did not end within $SIGNALS_GRACE s of SIGTERM: $pids" >&2
-            # shellcheck disable=SC2086
-            kill -KILL $pids 2>/dev/null || true
-        fi
-    fi
-    wait "$sid" 2>/dev/null || true
+    end_processes "$SIGNALS_SESSION"
+    wait "$SIGNALS_SESSION" 2>/dev/null || true
     SIGNALS_SESSION=
+}
+# end_processes SID [BUT]: SIGTERM to every process of session SID but the
+# process BUT, then SIGKILL to what is left after SIGNALS_GRACE seconds.
+# The session is read without a process of its own (session_scan), so that
+# the guard, inside the session, does not count what it runs to look.
+end_processes() {
+    local sid=$1 but=${2:-0} deadline
+    session_scan "$sid" "$but"
+    [ ${#SCANNED[@]} -gt 0 ] || return 0
+    kill -TERM "${SCANNED[@]}" 2>/dev/null || true
+    deadline=$((SECONDS + SIGNALS_GRACE))
+    while session_scan "$sid" "$but" && [ ${#SCANNED[@]} -gt 0 ] && [ "$SECONDS" -lt "$deadline" ]; do
+        sleep 0.2
+    done
+    session_scan "$sid" "$but"
+    if [ ${#SCANNED[@]} -gt 0 ]; then
+        echo "$SIGNALS_TOOL: killing what did not end within $SIGNALS_GRACE s of SIGTERM: ${SCANNED[*]}" >&2
+        kill -KILL "${SCANNED[@]}" 2>/dev/null || true
+    fi
+}
+# session_scan SID BUT: SCANNED, the live processes of session SID but BUT.
+session_scan() {
+    local stat line fields
+    SCANNED=()
+    for stat in /proc/[0-9]*/stat; do
+        { read -r line <"$stat"; } 2>/dev/null || continue
+        read -r -a fields <<<"${line##*) }"
+        if [ "${fields[3]}" = "$1" ] && [ "${fields[0]}" != Z ]; then
+            stat=${stat%/stat}
+            [ "${stat#/proc/}" = "$2" ] || SCANNED+=("${stat#/proc/}")
+        fi
+    done
+}
+
+# session_guard CMD...: the first process of in_session's session (run as
+# `bash signals.sh --guard CMD...`). It runs CMD and exits with its status.
+# On SIGTERM, from the tool or from the tool's death, it ends every other
+# process of the session (end_processes) and exits 143: the processes
+# below CMD die with it even while CMD, a shell, waits on a foreground
+# command and so would act on its own SIGTERM only once that command ends.
+session_guard() {
+    local child status=0
+    trap 'end_processes $$ $$; exit 143' TERM
+    # A child of a script starts with SIGINT and SIGQUIT ignored (no job
+    # control); what runs in the session gets them back, so that its own
+    # programs (and the tests' programs) see Ctrl-C as they would from a
+    # shell.
+    env --default-signal=INT,QUIT "$@" &
+    child=$!
+    wait "$child" || status=$?
+    exit "$status"
 }
 
 # lock_folder DIR WHAT: holds DIR.lock while this tool works on DIR (a
@@ -144,23 +194,78 @@ lock_folder() {
     dir=$(realpath -m -- "$1")
     case ":${VELLARNO_LOCKED:-}:" in *":$dir:"*) return 0 ;; esac
     lock=$dir.lock
-    mkdir -p "$(dirname "$lock")"
-    exec {fd}>>"$lock"
+    # A lock that cannot be opened (a read-only checkout, a folder or a
+    # lock another user made, as root through sudo) is said as it is.
+    if ! mkdir -p "$(dirname "$lock")" 2>/dev/null || ! { exec {fd}>>"$lock"; } 2>/dev/null; then
+        lock_refused "$lock"
+        return 1
+    fi
     if ! flock -n "$fd"; then
         exec {fd}>&-
         holder=$(cat "$lock" 2>/dev/null) || true
         pid=${holder%% *}
         if [ -n "$pid" ] && [ -d "/proc/$pid" ]; then
-            echo "$SIGNALS_TOOL: $dir is in use by process $pid (${holder#* }); wait for it to end or end it, then try again" >&2
+            echo "$SIGNALS_TOOL: $dir is in use by process $pid (${holder#* }); wait for it to end or end it, then try again"
         else
             # The process that wrote the lock has gone; what holds it now is
             # what it left running.
             holders=$(lslocks -n -r -o PID,INODE 2>/dev/null |
                 awk -v inode="$(stat -c %i "$lock")" '$2 == inode { print $1 }' | sort -u | tr '\n' ' ') || true
-            echo "$SIGNALS_TOOL: $dir is in use by process ${holders:-unknown} (started as ${holder:-unknown}); wait for it to end or end it, then try again" >&2
-        fi
+            echo "$SIGNALS_TOOL: $dir is in use by process ${holders:-unknown} (started as ${holder:-unknown}); wait for it to end or end it, then try again"
+        fi | signals_problem
         return 1
     fi
     printf '%s %s\n' "$$" "$2" >"$lock"
     export VELLARNO_LOCKED=${VELLARNO_LOCKED:+$VELLARNO_LOCKED:}$dir
 }
+
+# lock_refused LOCK: why LOCK cannot be opened for writing, in one line:
+# a read-only file system, or a file or folder of another user's.
+lock_refused() {
+    local lock=$1 path opts
+    path=$lock
+    while [ ! -e "$path" ] && [ "$path" != / ]; do path=$(dirname "$path"); done
+    opts=$(findmnt -n -o OPTIONS -T "$path" 2>/dev/null) || opts=
+    if [[ ,$opts, == *,ro,* ]]; then
+        echo "$SIGNALS_TOOL: cannot write $lock: $path is on a read-only file system, and the tools build inside the checkout; copy it to a folder you can write"
+    else
+        echo "$SIGNALS_TOOL: cannot write $lock: $path belongs to $(stat -c %U "$path" 2>/dev/null || echo another user), and this runs as $(id -un); give it back (chown -R $(id -un): $path) or remove it, then try again"
+    fi | signals_problem
+}
+
+# signals_problem: a line on the standard error that says why the tool
+# fails, kept for tools/check's summary too (VELLARNO_PROBLEMS names the
+# running stage's list of problems).
+signals_problem() {
+    local line
+    while IFS= read -r line; do
+        echo "$line" >&2
+        [ -z "${VELLARNO_PROBLEMS:-}" ] || printf '%s\n' "${line#"$SIGNALS_TOOL: "}" >>"$VELLARNO_PROBLEMS" 2>/dev/null || true
+    done
+}
+
+# give_back_tree: run through sudo, what this tool made as root in the
+# checkout goes back to the user who ran sudo (SUDO_UID, SUDO_GID): the
+# build folders (build, build-*), the locks beside them, dist/ and git's
+# index. A Debian root made there (tools/debroot marks one with
+# /etc/debroot) stays root's: it is a system's tree.
+give_back_tree() {
+    local top uid=${SUDO_UID:-} gid=${SUDO_GID:-}
+    [ "$(id -u)" -eq 0 ] && [[ $uid =~ ^[1-9][0-9]*$ ]] && [[ $gid =~ ^[0-9]+$ ]] || return 0
+    top=$(cd "$SIGNALS_HERE/.." && pwd)
+    # Only in a checkout the user owns: a tree of root's stays root's.
+    [ "$(stat -c %u "$top")" = "$uid" ] || return 0
+    (
+        cd "$top" || exit 0
+        shopt -s nullglob
+        find build build-* dist .git/index ./*.lock -xdev \
+            \( -type d -exec test -e '{}/etc/debroot' \; -prune \) -o \
+            -uid 0 -print0 2>/dev/null |
+            xargs -0 -r chown -h "$uid:$gid" 2>/dev/null
+    ) || true
+}
+
+if [ -n "$SIGNALS_GUARD" ]; then
+    shift
+    session_guard "$@"
+fi

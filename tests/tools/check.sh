@@ -6,7 +6,9 @@
 # it started, says so, and the summary lists the rest as not run. A stage
 # that touches the terminal under timeout does not stop there. The stages
 # are the stand-ins of stages.sh. A second run on a build folder that a
-# stage holds is refused and names the holder.
+# stage holds is refused and names the holder. A test that writes into the
+# real home fails by name, while another program's writes there are not
+# blamed; SIGKILL to tools/check leaves no process of its stage running.
 source "$(dirname "$0")/common.sh"
 export VELLARNO_CHECK_STAGES=$TOP/tests/tools/stages.sh STAGES_OUT=$WORK/stages
 mkdir "$STAGES_OUT"
@@ -24,11 +26,64 @@ not run: absent (nothing to test here)'
 [ "$summary" = "$want" ] || fail "the summary:"$'\n'"$summary"$'\n'"expected:"$'\n'"$want"
 echo "ok: every stage runs after a failing one, and the summary names the failing test"
 
+# What is refused before any stage runs, in one line:
+# how it is run | what it says
+cases=(
+    "an unknown stage | env                        | unknown stage 'nosuchstage'"
+    "HOME unset       | env -u HOME                | tools/check: HOME is not set"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r what how says <<<"$entry"
+    read -r what <<<"$what"
+    read -r how <<<"$how"
+    says=${says# }
+    status=0
+    $how "$check" good nosuchstage >"$WORK/refused.log" 2>&1 || status=$?
+    [ "$status" -eq 2 ] && [ "$(wc -l <"$WORK/refused.log")" -eq 1 ] && grep -qF "$says" "$WORK/refused.log" &&
+        ! grep -q '^== ' "$WORK/refused.log" ||
+        fail "$what: status $status: $(cat "$WORK/refused.log")"
+    echo "ok: $what is refused in one line before any stage runs"
+done
+
+# The real home: a stage whose test writes there fails, and names that
+# test; another program writing there meanwhile is not blamed. As root the
+# test's write fails (the home is read-only for the stage) and the home is
+# as it was; as a plain user, the change is only listed.
+home=$WORK/home
+mkdir -p "$home/.cache"
+echo kept >"$home/.cache/kept"
+other() {
+    local i=0
+    while :; do
+        i=$((i + 1))
+        touch "$home/.cache/other-$((i % 3))"
+        echo "$i" >"$home/rewritten"
+        sleep 0.05
+    done
+}
+other &
+other_pid=$!
+at_exit "kill $other_pid 2>/dev/null"
 status=0
-"$check" good nosuchstage >"$WORK/unknown.log" 2>&1 || status=$?
-[ "$status" -eq 2 ] && grep -q "unknown stage 'nosuchstage'" "$WORK/unknown.log" && ! grep -q '^== a stage' "$WORK/unknown.log" ||
-    fail "an unknown stage: status $status: $(cat "$WORK/unknown.log")"
-echo "ok: an unknown stage is refused before any stage runs"
+HOME=$home timeout 120 "$check" homewriter good >"$WORK/home.log" 2>&1 || status=$?
+kill "$other_pid"
+wait "$other_pid" 2>/dev/null || true
+summary=$(sed -n '/^== summary$/,$p' "$WORK/home.log")
+if [ "$(id -u)" -eq 0 ]; then
+    want='== summary
+passed: good
+failed: homewriter: tests that failed: stand_in.writes_home (Failed)'
+    [ "$status" -eq 1 ] && [ "$summary" = "$want" ] ||
+        fail "a test writing into the home: status $status, summary:"$'\n'"$summary"$'\n'"expected:"$'\n'"$want"$'\n'"$(cat "$WORK/home.log")"
+    [ "$(cat "$home/.cache/kept")" = kept ] && [ ! -e "$home/.cache/stand-in" ] ||
+        fail "the test's write reached the home: $(ls -A "$home/.cache")"
+    ! grep -q other- "$WORK/home.log" || fail "another program's writes are blamed: $(cat "$WORK/home.log")"
+    echo "ok: a test writing into the home fails by name, and another program writing there is not blamed"
+else
+    grep -q "^note: changed under $home while homewriter ran, by it or by another program: .*stand-in" "$WORK/home.log" ||
+        fail "as a plain user, the home's changes are not listed: $(cat "$WORK/home.log")"
+    echo "ok: as a plain user, what changed in the home is listed as the stage's or another program's"
+fi
 
 # One run at a time on a build folder: the second is refused at once and
 # names the first; its other stages run.
@@ -47,6 +102,22 @@ kill -TERM "$first"
 wait_session_empty "$first" 20 || fail "the first run's processes left: $(session_processes "$first")"
 wait "$first" || true
 echo "ok: a second run on a held build folder is refused and names the first"
+
+# tools/check killed outright (SIGKILL): what its stage started ends with
+# it, and the build folder's lock is free again.
+TMPDIR=$WORK env --default-signal=INT setsid "$check" held </dev/null >"$WORK/killed.log" 2>&1 &
+first=$!
+rm -f "$STAGES_OUT/held.pid"
+poll 20 holding || fail "the stage holding a folder did not start: $(cat "$WORK/killed.log")"
+child=$(cat "$STAGES_OUT/held.pid")
+stat=$(cat "/proc/$child/stat")
+read -r -a fields <<<"${stat##*) }"
+stage_session=${fields[3]}
+kill -KILL "$first"
+wait "$first" 2>/dev/null || true
+wait_session_empty "$stage_session" 20 || fail "SIGKILL: the stage's processes run on: $(session_processes "$stage_session")"
+flock -n "$STAGES_OUT/folder.lock" true || fail "SIGKILL: the folder's lock is still held: $(lslocks 2>&1)"
+echo "ok: tools/check killed outright leaves nothing of its stage running, nor its lock held"
 
 # From a terminal (script's pseudo-terminal).
 status=0

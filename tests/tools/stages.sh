@@ -57,3 +57,21 @@ stage_held() {
     echo "$!" >"$STAGES_OUT/held.pid"
     wait
 }
+
+# Its test writes into the real home, as a program that ignores XDG_* would;
+# the other one passes. The summary must name the one that wrote.
+stage_homewriter() {
+    banner "a stage whose test writes into the home"
+    local dir=$STAGES_OUT/homewriter
+    mkdir -p "$dir/src"
+    cat >"$dir/src/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(homewriter NONE)
+enable_testing()
+add_test(NAME stand_in.stays_out COMMAND true)
+add_test(NAME stand_in.writes_home COMMAND sh -c "echo rewritten >\"$ENV{HOME}/.cache/kept\" && touch \"$ENV{HOME}/.cache/stand-in\"")
+CMAKE
+    cmake -S "$dir/src" -B "$dir/build" >/dev/null
+    run_ctest "$dir/build" homewriter --test-dir "$dir/build"
+}
+
