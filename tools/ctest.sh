@@ -74,11 +74,14 @@ run_ctest() {
 }
 
 # ctest_logged TMPDIR LOG CTEST-ARG...: ctest on every core, its output
-# shown and kept in LOG.
+# shown and kept in LOG. What tools/check tells its own tools (where a
+# stage's problems go, where packages are installed from) is not the
+# tests': a tool a test runs on purpose to fail must not fail the stage.
 ctest_logged() {
     local tmp=$1 log=$2
     shift 2
-    TMPDIR=$tmp ctest "$@" -j "$(nproc)" 2>&1 | tee "$log"
+    TMPDIR=$tmp env -u VELLARNO_PROBLEMS -u VELLARNO_INSTALL_FROM -u CHECK_HOME_VIEW \
+        ctest "$@" -j "$(nproc)" 2>&1 | tee "$log"
 }
 # running_tests: the tests that ctest's log (run_ctest's) shows started and
 # not yet ended, and where the log is.

@@ -67,6 +67,8 @@
 #   program_threads         how many threads it has
 #   wait_window             until its window is there; sets WIN
 #   still_running WHAT      it goes on after WHAT
+#   fail_ended WHAT         fails: "the demo ended WHAT", with how it ended
+#                           (exit status, or signal and who sent it)
 #   press_key               a key press over its window
 #   wait_end STATUS         it ends with STATUS and leaves no window
 #   end_by key|close|ignored  ends it that way (see below), status 0
@@ -412,9 +414,40 @@ caption_window() {
     awk 'NR == 1' <<<"$ids"
 }
 
+# fail_ended WHAT: the run ended where it must not have: fails saying "the
+# demo ended WHAT" and how (ended_how).
+fail_ended() {
+    ended_how
+    fail "the demo ended $1: $ENDED_HOW"
+}
+# ended_how: reaps the run that has ended and sets ENDED_HOW to how: its
+# exit status, or the signal that ended it, and who sent that where the
+# harness can know: its own time limit (timeout's status 124, or SIGKILL
+# 5 s later), the loss of the X server it started.
+ended_how() {
+    local got=0 sig
+    wait "$DEMO_PID" 2>/dev/null || got=$?
+    DEMO_PID=
+    if [ "$got" -eq 124 ]; then
+        ENDED_HOW="ended by the harness's time limit of $RUN_LIMIT s (SIGTERM from timeout, status 124)"
+    elif [ "$got" -gt 128 ] && sig=$(kill -l "$((got - 128))" 2>/dev/null); then
+        ENDED_HOW="killed by SIG$sig (status $got)"
+        if [ "$sig" = KILL ]; then
+            ENDED_HOW+=", from the harness's time limit if its run had lasted $RUN_LIMIT s, else from outside the test"
+        else
+            ENDED_HOW+=", sent from outside the harness, which sends it none before its time limit"
+        fi
+    else
+        ENDED_HOW="exit status $got"
+    fi
+    if [ -n "$XVFB_PID" ] && ! kill -0 "$XVFB_PID" 2>/dev/null; then
+        ENDED_HOW+="; its X server had ended (see xvfb/log)"
+    fi
+}
+
 wait_window() {
     has_window() {
-        running || fail "the demo ended before its window appeared"
+        running || fail_ended "before its window appeared"
         WIN=$(caption_window)
         [ -n "$WIN" ]
     }
@@ -425,7 +458,7 @@ wait_window() {
 # frames to act on what was sent, then it must still be there.
 still_running() {
     sleep "$(scaled 0.3)"
-    running || fail "the demo ended after $1"
+    running || fail_ended "after $1"
     [ -n "$STILL_PICTURE" ] || return 0
     shot "$WORK/still-a.png"
     sleep "$(scaled 0.2)"
@@ -449,6 +482,9 @@ wait_end() {
     wait "$DEMO_PID" || got=$?
     DEMO_PID=
     [ "$got" -ne 124 ] || fail "the demo was still running after $RUN_LIMIT s"
+    if [ "$got" -ne "$want" ] && [ "$got" -gt 128 ] && kill -l "$((got - 128))" >/dev/null 2>&1; then
+        fail "exit status $got (killed by SIG$(kill -l "$((got - 128))")), expected $want"
+    fi
     [ "$got" -eq "$want" ] || fail "exit status $got, expected $want"
     poll 3 no_program_windows || fail "windows of the demo left on the screen: $("$LIST_WINDOWS")"
 }

@@ -16,7 +16,7 @@ export SDL_PROBE_LOG=$WORK/probe.log SDL_PROBE_FAIL="$fail_from-$fail_to,$fail_a
 PRELOAD=$probe start_demo
 wait_window
 enough_frames() {
-    running || fail "the demo ended by itself"
+    running || fail_ended "by itself"
     local log
     log=$(cat "$SDL_PROBE_LOG" 2>/dev/null) || return 1
     [ "$(grep -c '^frame ' <<<"$log")" -ge $frames_wanted ]

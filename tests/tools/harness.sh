@@ -3,8 +3,9 @@
 # scripts that source it: named checks go on after a failure and fail the
 # script naming each (whether it fails by fail, by a failing command or
 # then skips), a failed script's WORK is kept only when asked, none of the
-# caller's environment reaches a script, and the time scale stretches the
-# poll bounds and refuses what is not a whole number.
+# caller's environment reaches a script, the time scale stretches the
+# poll bounds and refuses what is not a whole number, and a demo that ends
+# too early is said to have ended how: exit status or signal.
 source "$(dirname "$0")/common.sh"
 
 # run_script NAME BODY [VAR=VALUE...]: BODY as a script sourcing the
@@ -92,6 +93,24 @@ for line in LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC0; do
 done
 grep -qE "^XDG_CONFIG_HOME=$WORK/environment/tmp/" <<<"$OUT" ||
     fail "XDG_CONFIG_HOME is not in WORK: $(grep '^XDG_CONFIG_HOME=' <<<"$OUT")"
+
+# A demo that ends where it must not says how: its exit status, or the
+# signal that ended it and that the harness did not send it.
+# how the stand-in ends | what the failure says
+cases=(
+    "exit 3                | FAIL: the demo ended after its start: exit status 3"
+    "kill -TERM \$\$        | FAIL: the demo ended after its start: killed by SIGTERM (status 143), sent from outside the harness, which sends it none before its time limit"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r how want <<<"$entry"
+    how=${how%"${how##*[! ]}"} want=${want# }
+    mkdir -p "$WORK/ended"
+    printf '#!/bin/sh\n%s\n' "$how" >"$WORK/ended/prog"
+    chmod +x "$WORK/ended/prog"
+    run_script ended "PROG=$WORK/ended/prog; start_demo; still_running 'its start'"
+    [ "$STATUS" = 1 ] || fail "a demo that ends by '$how': status $STATUS:"$'\n'"$OUT"
+    says "$want" "a demo that ends by '$how'"
+done
 
 # The time scale: a poll bound of 1 s lasts at least 2 s at scale 2, and a
 # scale that is not a whole number from 1 up stops the script.

@@ -92,7 +92,7 @@ stop_sway() {
 
 wait_sway_window() {
     shown() {
-        running || fail "the demo ended before its window appeared"
+        running || fail_ended "before its window appeared"
         local tree
         tree=$(swaymsg -t get_tree) || fail "swaymsg get_tree"
         jq --arg caption "$CAPTION" \

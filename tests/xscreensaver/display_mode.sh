@@ -83,7 +83,7 @@ program_pid() {
 draws_into() {
     WIN=$1
     drawn() {
-        running || fail "the demo ended while drawing"
+        running || fail_ended "while drawing"
         shot "$WORK/a.png"
         [ "$(colours "$WORK/a.png" | wc -l)" -ge 50 ]
     }
