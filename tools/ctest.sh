@@ -43,7 +43,7 @@ run_ctest() {
     # caller has it).
     if [ "$(id -u)" -ne 0 ]; then
         leave_out+=(root)
-        need_root=$(ctest "$@" -N -L '^root$' 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ') || need_root=
+        need_root=$(ctest "$@" -N -L '^root$' -FA '.*' 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ') || need_root=
         if [ -n "$need_root" ]; then
             echo "this runs as $(id -un), not as root: the tests that need root (label root) are not selected: $need_root"
             ! declare -F left_out >/dev/null || left_out "the tests that need root, as this runs as $(id -un): ${need_root% }"

@@ -1,6 +1,6 @@
 # progress.sh - sourced by the tools whose steps can run for minutes
-# without a word of their own (tools/windows, tools/check, bench/run): a
-# heartbeat while such a step runs.
+# without a word of their own (tools/windows, tools/check, tools/arm64,
+# bench/run): a heartbeat while such a step runs.
 #
 #   progress [--quiet-while FILE] [--note FUNCTION] LABEL COMMAND...
 #
@@ -10,11 +10,17 @@
 # own output is sent to. With --quiet-while, only when FILE (COMMAND's log,
 # shown as it goes) has not grown in those 10 s; with --note, the line ends
 # with what FUNCTION prints (what is running at that moment).
+#
+# COMMAND runs in the foreground of the calling shell, as it would without
+# the heartbeat: a function sets what it sets, Ctrl-C reaches a program as
+# from a shell, and a signal to the script ends it as it would. The
+# heartbeat is a background loop that ends with COMMAND, or within a second
+# of the script that started it.
 
 exec {PROGRESS_FD}>&2
 
 progress() {
-    local quiet= note= label pid tick done status waited=0 silent=0 size last=
+    local quiet= note= label ticker status=0
     while [ $# -gt 0 ]; do
         case $1 in
             --quiet-while) quiet=$2; shift 2 ;;
@@ -24,21 +30,27 @@ progress() {
     done
     label=$1
     shift
+    progress_ticker "$BASHPID" "$label" "$quiet" "$note" &
+    ticker=$!
+    "$@" || status=$?
+    kill "$ticker" 2>/dev/null || true
+    wait "$ticker" 2>/dev/null || true
+    return "$status"
+}
+
+# progress_ticker PARENT LABEL FILE NOTE: a tick a second while PARENT
+# lives; the line once 10 s have passed without one, or without FILE
+# growing.
+progress_ticker() {
+    local parent=$1 label=$2 quiet=$3 note=$4 waited=0 silent=0 size last= tick=
+    trap 'kill $tick 2>/dev/null; exit 0' TERM
     [ -z "$quiet" ] || last=$(stat -c %s "$quiet" 2>/dev/null || echo 0)
-    "$@" &
-    pid=$!
-    # A tick a second; the line once 10 s have passed without one, or
-    # without FILE growing.
-    while :; do
+    while kill -0 "$parent" 2>/dev/null; do
+        # In the background, so that the TERM that ends the heartbeat
+        # ends it at once.
         sleep 1 &
         tick=$!
-        status=0
-        wait -n -p done "$pid" "$tick" || status=$?
-        if [ "$done" = "$pid" ]; then
-            kill "$tick" 2>/dev/null || true
-            wait "$tick" 2>/dev/null || true
-            return "$status"
-        fi
+        wait "$tick" || true
         waited=$((waited + 1)) silent=$((silent + 1))
         if [ -n "$quiet" ]; then
             size=$(stat -c %s "$quiet" 2>/dev/null || echo 0)
