@@ -22,7 +22,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/facts.sh"
 # asked through their emulator's wrapper.
 run_ctest() {
     local dir=$1 name=${2:-$1} tmp log status=0 failed not_run left problems=() candidate probe= runtime
-    local leave_out=() need_root
+    local leave_out=() need_root home_writers
     shift $(($# < 2 ? $# : 2))
     [ $# -gt 0 ] || set -- --preset "$dir"
     tmp=$(mktemp -d -t vellarno-tests.XXXXXX)
@@ -58,10 +58,22 @@ run_ctest() {
         on && /^[[:space:]]*[0-9]+ - / { sub(/^[[:space:]]*[0-9]+ - /, ""); print; next }
         { on = 0 }' "$log" | grep -v ' (\(Skipped\|Not Run\|Disabled\))$' || true)
     not_run=$(sed -n 's/^[[:space:]]*[0-9][0-9]* - \(.*\) (\(Skipped\|Not Run\|Disabled\))$/\1 (\2)/p' "$log" | sort -u)
+    # Where $HOME is read-only for the stage (tools/check's home view), the
+    # failed tests whose output says they were refused a write there.
+    home_writers=
+    if [ -n "$failed" ] && [ "${CHECK_HOME_VIEW:-}" = read-only ]; then
+        home_writers=$(awk -v home="$(realpath -m -- "$HOME")/" '
+            /Test +#[0-9]+: / { cur = ""
+                if ($0 ~ /\*\*\*|Timeout/) { cur = $0; sub(/.*Test +#[0-9]+: /, "", cur); sub(/ .*/, "", cur) }
+                next }
+            /^ *Start +[0-9]+: / { cur = ""; next }
+            cur != "" && index($0, home) && /Read-only file system/ { print cur }' "$log" | sort -u | tr '\n' ' ')
+    fi
     left=$(find "$tmp" -mindepth 1 -maxdepth 1 -printf '%f\n')
     rm -rf "$tmp"
     [ -n "$failed" ] && problems+=("tests that failed: ${failed//$'\n'/, }") ||
         { [ "$status" -eq 0 ] || problems+=("ctest failed (status $status)"); }
+    [ -z "$home_writers" ] || problems+=("of those, wrote into $HOME, which is read-only for the tests: ${home_writers% }")
     [ -z "$not_run" ] || problems+=("tests that did not run, so did not pass: ${not_run//$'\n'/, }")
     [ -z "$left" ] || problems+=("left in the tests' TMPDIR: ${left//$'\n'/, }")
     if [ ${#problems[@]} -gt 0 ]; then

@@ -72,7 +72,7 @@ summary=$(sed -n '/^== summary$/,$p' "$WORK/home.log")
 if [ "$(id -u)" -eq 0 ]; then
     want='== summary
 passed: good
-failed: homewriter: tests that failed: stand_in.writes_home (Failed)'
+failed: homewriter: tests that failed: stand_in.writes_home (Failed); of those, wrote into '"$home"', which is read-only for the tests: stand_in.writes_home'
     [ "$status" -eq 1 ] && [ "$summary" = "$want" ] ||
         fail "a test writing into the home: status $status, summary:"$'\n'"$summary"$'\n'"expected:"$'\n'"$want"$'\n'"$(cat "$WORK/home.log")"
     [ "$(cat "$home/.cache/kept")" = kept ] && [ ! -e "$home/.cache/stand-in" ] ||

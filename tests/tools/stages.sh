@@ -72,6 +72,6 @@ add_test(NAME stand_in.stays_out COMMAND true)
 add_test(NAME stand_in.writes_home COMMAND sh -c "echo rewritten >\"$ENV{HOME}/.cache/kept\" && touch \"$ENV{HOME}/.cache/stand-in\"")
 CMAKE
     cmake -S "$dir/src" -B "$dir/build" >/dev/null
-    run_ctest "$dir/build" homewriter --test-dir "$dir/build"
+    run_ctest "$dir/build" homewriter --test-dir "$dir/build" --output-on-failure
 }
 
