@@ -227,12 +227,12 @@ int init_video(void)
 #ifdef VELLARNO_X11
 /*
 ==================
-Xlib
+xlib, load_xlib
 
 The few calls of Xlib the program makes itself, looked up at run time in
 the libX11 that SDL's X11 driver loads anyway, so that the program links
-SDL alone. Null where libX11 cannot be loaded; the steps that need it then
-leave the run as SDL makes it.
+SDL alone. load_xlib is false where libX11 or one of the calls cannot be
+found; the steps that need them then leave the run as SDL makes it.
 ==================
 */
 static struct {
@@ -246,18 +246,18 @@ static struct {
     decltype(&XInternAtom) intern;
     decltype(&XChangeProperty) change_property;
     decltype(&XFlush) flush;
-} X;
+} xlib;
 
 static bool load_xlib(void)
 {
-    if (X.open)
+    if (xlib.open)
         return true;
     void *lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (!lib)
         return false;
     // Kept loaded for the life of the process, as SDL keeps it.
 #define XLIB_CALL(field, name) \
-    if (!(X.field = reinterpret_cast<decltype(X.field)>(dlsym(lib, name)))) \
+    if (!(xlib.field = reinterpret_cast<decltype(xlib.field)>(dlsym(lib, name)))) \
         return false;
     XLIB_CALL(close, "XCloseDisplay")
     XLIB_CALL(resources, "XResourceManagerString")
@@ -372,9 +372,8 @@ there is no server to ask.
 The scale is GDK_SCALE where that is a whole number, the window scale that
 GTK takes and that the desktop sets for a whole-number scale of its own
 (KDE Plasma does), or by hand; else Xft.dpi over 96, rounded down, which
-GNOME, KDE and Xfce write for their scale and a plain window manager's
-user sets in ~/.Xresources; SDL2 reads the same value for its display's
-DPI. A fractional scale (1.5, Xft.dpi 144) counts as 1: only whole steps
+GNOME and KDE Plasma write for their scale, and a plain window manager's
+user sets in ~/.Xresources. A fractional scale (1.5, Xft.dpi 144) counts as 1: only whole steps
 keep the pixels even. QT_SCALE_FACTOR is not read: it is a factor on top
 of what Qt finds itself, not the desktop's scale.
 ==================
@@ -390,21 +389,21 @@ static bool desktop(desktop_facts *facts)
     if (!load_xlib())
         return false;
     start_bound(); // a server that never answers ends the start-up here
-    Display *display = X.open(NULL);
+    Display *display = xlib.open(NULL);
     if (!display) {
         end_bound();
         return false;
     }
     int scale = whole_number(getenv("GDK_SCALE"));
     if (!scale)
-        scale = resource_dpi(X.resources(display)) / 96;
+        scale = resource_dpi(xlib.resources(display)) / 96;
     facts->scale = scale > 0 ? scale : 1;
-    const int screen = X.default_screen(display);
-    const int across = X.width(display, screen) / w, down = X.height(display, screen) / h;
+    const int screen = xlib.default_screen(display);
+    const int across = xlib.width(display, screen) / w, down = xlib.height(display, screen) / h;
     facts->fits = across < down ? across : down;
     int opcode, event, error;
-    facts->xwayland = X.query_extension(display, "XWAYLAND", &opcode, &event, &error);
-    X.close(display);
+    facts->xwayland = xlib.query_extension(display, "XWAYLAND", &opcode, &event, &error);
+    xlib.close(display);
     end_bound();
     return true;
 }
@@ -529,11 +528,11 @@ static void mark_window(void)
     if (info.info.x11.lock_func)
         info.info.x11.lock_func();
     Display *display = info.info.x11.display;
-    const Atom icon = X.intern(display, "_NET_WM_ICON", False);
-    const Atom cardinal = X.intern(display, "CARDINAL", False);
-    X.change_property(display, info.info.x11.wmwindow, icon, cardinal, 32, PropModeReplace,
+    const Atom icon = xlib.intern(display, "_NET_WM_ICON", False);
+    const Atom cardinal = xlib.intern(display, "CARDINAL", False);
+    xlib.change_property(display, info.info.x11.wmwindow, icon, cardinal, 32, PropModeReplace,
                       reinterpret_cast<unsigned char *>(property), 2 + ICON_SIZE * ICON_SIZE);
-    X.flush(display);
+    xlib.flush(display);
     if (info.info.x11.unlock_func)
         info.info.x11.unlock_func();
 }
