@@ -250,7 +250,7 @@ signals_problem() {
 # index. A Debian root made there (tools/debroot marks one with
 # /etc/debroot) stays root's: it is a system's tree.
 give_back_tree() {
-    local top uid=${SUDO_UID:-} gid=${SUDO_GID:-}
+    local top index uid=${SUDO_UID:-} gid=${SUDO_GID:-}
     [ "$(id -u)" -eq 0 ] && [[ $uid =~ ^[1-9][0-9]*$ ]] && [[ $gid =~ ^[0-9]+$ ]] || return 0
     top=$(cd "$SIGNALS_HERE/.." && pwd)
     # Only in a checkout the user owns: a tree of root's stays root's.
@@ -258,7 +258,10 @@ give_back_tree() {
     (
         cd "$top" || exit 0
         shopt -s nullglob
-        find build build-* dist .git/index ./*.lock -xdev \
+        # git's index, also where .git is a file (a worktree's, kept in
+        # the main checkout's .git).
+        index=$(git -c safe.directory="$top" rev-parse --git-path index 2>/dev/null) || index=.git/index
+        find build build-* dist "$index" ./*.lock -xdev \
             \( -type d -exec test -e '{}/etc/debroot' \; -prune \) -o \
             -uid 0 -print0 2>/dev/null |
             xargs -0 -r chown -h "$uid:$gid" 2>/dev/null
