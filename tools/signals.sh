@@ -112,7 +112,7 @@ in_session() {
     local status=0
     # The guard, the session's first process, is told of the tool's end
     # (--pdeathsig) however the tool ends, SIGKILL included.
-    setpriv --pdeathsig TERM setsid bash "$SIGNALS_HERE/signals.sh" --guard "$@" </dev/null &
+    setpriv --pdeathsig TERM setsid bash "$SIGNALS_HERE/signals.sh" --guard "$SIGNALS_TOOL" "$@" </dev/null &
     # A child of a script is no process group leader, so setsid makes the
     # session without forking: its id is the child's.
     SIGNALS_SESSION=$!
@@ -163,7 +163,8 @@ session_scan() {
 }
 
 # session_guard CMD...: the first process of in_session's session (run as
-# `bash signals.sh --guard CMD...`). It runs CMD and exits with its status.
+# `bash signals.sh --guard TOOL CMD...`, TOOL the name it speaks under).
+# It runs CMD and exits with its status.
 # On SIGTERM, from the tool or from the tool's death, it ends every other
 # process of the session (end_processes) and exits 143: the processes
 # below CMD die with it even while CMD, a shell, waits on a foreground
@@ -269,6 +270,7 @@ give_back_tree() {
 }
 
 if [ -n "$SIGNALS_GUARD" ]; then
-    shift
+    SIGNALS_TOOL=$2
+    shift 2
     session_guard "$@"
 fi
