@@ -44,7 +44,7 @@ PRELOAD=$WHITE_FRAME
 # picture_at: the box of white on the whole output, as WxH+X+Y, is $want:
 # that box, or any 4:3 box in the middle of the output.
 picture_at() {
-    running || fail "the demo ended before its picture was seen"
+    running || fail_ended "before its picture was seen"
     WAYLAND_DISPLAY=$SWAY_WAYLAND timeout "$(scaled 10)" grim "$WORK/output.png" \
         2>"$WORK/grim.log" || fail "grim failed: $(cat "$WORK/grim.log")"
     # A black frame of one pixel around it first: a picture that fills the
