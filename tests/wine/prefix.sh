@@ -23,7 +23,10 @@ if [ "$action" = remove ]; then
     echo PASS
     exit 0
 fi
-mkdir -p "$(dirname "$template")"
+# The prefix's folder is made here, by whoever runs the tests: wine makes a
+# prefix only in a folder of its user's, and the build's folders may be
+# another user's (a run through sudo gives back what it made).
+mkdir -p "$template"
 
 timeout 180 wineboot --init || fail "wineboot --init did not finish within 180 s"
 timeout 60 wineserver -w || fail "wine's processes still running 60 s after wineboot"
