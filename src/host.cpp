@@ -8,6 +8,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 // Where SDL draws through X11, that is on Unix systems but not in the
 // browser (Emscripten calls itself Unix too), and never on Windows: the
@@ -15,9 +16,13 @@
 // signals.
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #define VELLARNO_X11 1
+#include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
 #endif
+
+// The picture's size, which the layer scales up to a full screen.
+enum { PICTURE_W = 800, PICTURE_H = 600 };
 
 /*
 ==================
@@ -103,42 +108,336 @@ static void join_screensaver(void)
 
 /*
 ==================
+software_gl
+
+Whether the OpenGL that the layer over SDL2 would draw through is a
+software rasteriser: one that says it is not accelerated, or that names
+one of Mesa's (llvmpipe, softpipe, the swrast driver they run in, and
+lavapipe under zink). An OpenGL that did not answer (another vendor's
+driver, which has no GLX_MESA_query_renderer, or no display) is taken for
+hardware, whose path costs nothing to keep.
+==================
+*/
+bool software_gl(const gl_renderer *gl)
+{
+    if (!gl->answered)
+        return false;
+    if (!gl->accelerated)
+        return true;
+    static const char *const names[] = {"llvmpipe", "softpipe", "swrast", "lavapipe"};
+    for (const char *name : names)
+        if (gl->device && strstr(gl->device, name))
+            return true;
+    return false;
+}
+
+/*
+==================
+asks_renderer
+
+Only full screen and a window of someone else's on the layer depend on
+what OpenGL is, and only while the user has chosen no path: elsewhere the
+query and its cost (Mesa loads its driver for it) are skipped.
+==================
+*/
+bool asks_renderer(const flip_case *k)
+{
+    return k->layer && k->view != VIEW_WINDOW && !k->user_renderer;
+}
+
+/*
+==================
+choose_flip
+
+The settings for a run, before SDL starts.
+
+A window of SDL's own is shown unscaled. On the layer its default flip goes
+through one of SDL2's accelerated renderers, which under Mesa's software
+rasteriser costs most of a core on 32 threads; SDL2's software renderer,
+with the window's framebuffer left unaccelerated, makes the flip a pixel
+conversion and an XShm put on this thread (either setting alone leaves the
+flip on OpenGL). That holds on a GPU too, so a window takes it everywhere;
+classic SDL reads neither name.
+
+Full screen and a window that SDL_WINDOWID names are scaled up from
+800 x 600 to fit, 4:3 kept. On a GPU the layer's OpenGL path does that for
+nothing and is kept; under a software rasteriser the same pair scales on
+this thread at a fraction of the CPU. Either way the picture is scaled by
+nearest pixels, in whole-number steps where those fit (fit_picture): its
+particles are single pixels, which smoothing turns into dim blurs. A
+foreign window smaller than the picture (a settings preview) keeps the
+smoothing, where nearest pixels would drop whole rows of particles.
+
+The user's own SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION chooses
+the path, and their SDL12COMPAT_SCALE_METHOD the scaling. Classic SDL has
+no such path and is given nothing outside a window.
+==================
+*/
+flip_settings choose_flip(const flip_case *k, const gl_renderer *gl)
+{
+    flip_settings f = {NULL, NULL, NULL, false};
+    const bool pair = k->view == VIEW_WINDOW ? !k->user_renderer
+                                             : asks_renderer(k) && software_gl(gl);
+    if (pair) {
+        f.render_driver = "software";
+        f.framebuffer_acceleration = "0";
+    }
+    if (k->layer && k->view != VIEW_WINDOW && !k->user_scaling && !k->shrinks) {
+        f.scale_method = "nearest";
+        f.whole_steps = true;
+    }
+    return f;
+}
+
+/*
+==================
+whole_step
+
+The whole-number scale of a w x h picture on an out_w x out_h output, 4:3
+kept, where it is 2 or more: even blocks of pixels, with wider borders. At
+a scale under 2 (1920 x 1080 is 1.8) the whole number is 1, which would
+leave the picture a quarter of the screen, so the steps stay uneven there.
+==================
+*/
+int whole_step(int out_w, int out_h, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return 0;
+    const int across = out_w / w, down = out_h / h;
+    const int step = across < down ? across : down;
+    return step >= 2 ? step : 0;
+}
+
+#ifdef VELLARNO_X11
+// The few Xlib and GLX names the query needs, declared here: libX11 and
+// libGL are opened at run time, so the program builds, and runs, without
+// either's headers or libraries.
+struct x_display;
+typedef x_display *(*x_open_display)(const char *);
+typedef int (*x_close_display)(x_display *);
+typedef int (*x_default_screen)(x_display *);
+typedef int (*x_error_handler)(x_display *, void *);
+typedef x_error_handler (*x_set_error_handler)(x_error_handler);
+typedef int (*x_get_geometry)(x_display *, unsigned long, unsigned long *, int *, int *,
+                              unsigned *, unsigned *, unsigned *, unsigned *);
+typedef void *(*glx_get_proc_address)(const unsigned char *);
+typedef const char *(*glx_query_extensions_string)(x_display *, int);
+typedef int (*glx_query_renderer_integer)(x_display *, int, int, int, unsigned *);
+typedef const char *(*glx_query_renderer_string)(x_display *, int, int, int);
+enum {
+    GLX_RENDERER_ACCELERATED_MESA = 0x8186,
+    GLX_RENDERER_DEVICE_ID_MESA = 0x8184,
+};
+
+/*
+==================
+ask_gl
+
+What the display's OpenGL says of itself through GLX_MESA_query_renderer:
+one query on the display, with no context (the layer's own context is not
+current on this thread, so glGetString cannot tell). The device name is
+copied out, as the caller then lets the display and libGL go.
+==================
+*/
+static gl_renderer ask_gl(void *x11, void *libgl, x_display *dpy)
+{
+    static char device[128];
+    gl_renderer gl = {false, 1, NULL};
+    const int screen = ((x_default_screen)dlsym(x11, "XDefaultScreen"))(dpy);
+    auto proc = (glx_get_proc_address)dlsym(libgl, "glXGetProcAddress");
+    auto extensions = (glx_query_extensions_string)dlsym(libgl, "glXQueryExtensionsString");
+    const char *list = proc && extensions ? extensions(dpy, screen) : NULL;
+    if (list && strstr(list, "GLX_MESA_query_renderer")) {
+        auto integer = (glx_query_renderer_integer)proc((const unsigned char *)"glXQueryRendererIntegerMESA");
+        auto text = (glx_query_renderer_string)proc((const unsigned char *)"glXQueryRendererStringMESA");
+        unsigned accelerated = 1;
+        if (integer && integer(dpy, screen, 0, GLX_RENDERER_ACCELERATED_MESA, &accelerated)) {
+            gl.answered = true;
+            gl.accelerated = accelerated;
+            const char *name = text ? text(dpy, screen, 0, GLX_RENDERER_DEVICE_ID_MESA) : NULL;
+            if (name) {
+                snprintf(device, sizeof device, "%s", name);
+                gl.device = device;
+            }
+        }
+    }
+    return gl;
+}
+
+/*
+==================
+foreign_smaller
+
+Whether the window that SDL_WINDOWID names is smaller than the picture in
+either direction. An id that names no window is left for SDL to refuse,
+so its X error is ignored here.
+==================
+*/
+static bool foreign_smaller(void *x11, x_display *dpy, const char *id)
+{
+    auto geometry = (x_get_geometry)dlsym(x11, "XGetGeometry");
+    auto handler = (x_set_error_handler)dlsym(x11, "XSetErrorHandler");
+    if (!geometry || !handler)
+        return false;
+    char *end;
+    const unsigned long window = strtoul(id, &end, 0);
+    if (!*id || *end)
+        return false;
+    x_error_handler before = handler([](x_display *, void *) { return 0; });
+    unsigned long root;
+    int x, y;
+    unsigned w = 0, h = 0, border, depth;
+    const bool known = geometry(dpy, window, &root, &x, &y, &w, &h, &border, &depth) != 0;
+    handler(before);
+    return known && (w < PICTURE_W || h < PICTURE_H);
+}
+
+/*
+==================
+ask_display
+
+Opens the X display that SDL will open (DISPLAY), asks it what its OpenGL
+is (when ask) and how big the foreign window is (when foreign names one),
+and closes it again, all before SDL_Init. About 20 to 50 ms under Mesa's
+llvmpipe, most of it Mesa loading its driver. No display, or no libX11:
+nothing known.
+==================
+*/
+static void ask_display(bool ask, const char *foreign, gl_renderer *gl, bool *shrinks)
+{
+    void *x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (!x11)
+        return;
+    auto open = (x_open_display)dlsym(x11, "XOpenDisplay");
+    auto close = (x_close_display)dlsym(x11, "XCloseDisplay");
+    x_display *dpy = open && close ? open(NULL) : NULL;
+    if (dpy) {
+        void *libgl = ask ? dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL) : NULL;
+        if (libgl)
+            *gl = ask_gl(x11, libgl, dpy);
+        if (foreign)
+            *shrinks = foreign_smaller(x11, dpy, foreign);
+        // the display first: GLX lets go of what it keeps for a display as
+        // the display closes, and libGL is then no longer needed
+        close(dpy);
+        if (libgl)
+            dlclose(libgl);
+    }
+    dlclose(x11);
+}
+#endif
+
+/*
+==================
+on_layer
+
+Whether the SDL 1.2 in this process is the layer over SDL2, which reports
+1.2.50 and up; classic SDL reports 1.2.15. SDL_Linked_Version needs no
+SDL_Init. Only where SDL draws through X11: elsewhere there is no path to
+choose outside a window.
+==================
+*/
+static bool on_layer(void)
+{
+#ifdef VELLARNO_X11
+    const SDL_version *v = SDL_Linked_Version();
+    return v && v->major == 1 && v->minor == 2 && v->patch >= 50;
+#else
+    return false;
+#endif
+}
+
+/*
+==================
+set_for_sdl
+
+SDL_putenv of NAME=VALUE. SDL_putenv may keep the string itself (classic
+SDL's is the C library's putenv), so it lives as long as the process.
+==================
+*/
+static void set_for_sdl(const char *name, const char *value)
+{
+    static char kept[4][64];
+    static int used;
+    if (!value || used == 4)
+        return;
+    snprintf(kept[used], sizeof kept[used], "%s=%s", name, value);
+    SDL_putenv(kept[used++]);
+}
+
+// Whether fit_picture scales by whole numbers where they fit.
+static bool whole_steps_wanted;
+
+/*
+==================
 prefer_software_flip
 
-On the SDL 1.2 layer over SDL2 a window is flipped through one of SDL2's
-accelerated renderers. Where OpenGL is Mesa's software rasteriser (a
-virtual machine, a remote desktop, no GPU driver) that costs most of a core
-on 32 threads, and the 16 ms schedule is lost. SDL2's software renderer,
-with the window's framebuffer left unaccelerated, makes the flip a pixel
-conversion and an XShm put on this thread, at about a seventh of the CPU;
-either setting alone leaves the flip on OpenGL. Classic SDL 1.2 reads
-neither name.
-
-Only for a window of SDL's own: in full screen, and in a window that
-SDL_WINDOWID names (xscreensaver's, as big as the screen), the layer scales
-800 x 600 up to fit, which a GPU does for nothing and the CPU would do
-every frame. And only where the user has set neither name, so that either
-one, set by hand, chooses the path.
-
-Set before SDL_Init, where SDL reads its settings from, although the video
-driver is known only after it. Under SDL2's Wayland driver, which has no
-window framebuffer, the software renderer cannot start and SDL2 takes its
-accelerated renderer, the path it takes anyway, so no driver needs to be
-told apart.
+The flip path and the scaling (choose_flip), set before SDL_Init, where
+SDL reads its settings from, although the video driver is known only after
+it. Under SDL2's Wayland driver, which has no window framebuffer, the
+software renderer cannot start and SDL2 takes its accelerated renderer, the
+path it takes anyway, so no driver needs to be told apart.
 ==================
 */
 static void prefer_software_flip(bool windowed)
 {
-    const bool user_chose =
-        SDL_getenv("SDL_RENDER_DRIVER") || SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
-    if (!windowed || SDL_getenv("SDL_WINDOWID") || user_chose)
+    const char *foreign = SDL_getenv("SDL_WINDOWID");
+    flip_case k;
+    k.layer = on_layer();
+    k.view = foreign ? VIEW_FOREIGN : windowed ? VIEW_WINDOW : VIEW_FULL_SCREEN;
+    k.user_renderer = SDL_getenv("SDL_RENDER_DRIVER") || SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
+    k.user_scaling = SDL_getenv("SDL12COMPAT_SCALE_METHOD") != NULL;
+    k.shrinks = false;
+    gl_renderer gl = {false, 1, NULL};
+#ifdef VELLARNO_X11
+    const bool ask = asks_renderer(&k);
+    const bool measure = k.layer && k.view == VIEW_FOREIGN && !k.user_scaling;
+    if (ask || measure)
+        ask_display(ask, measure ? foreign : NULL, &gl, &k.shrinks);
+#endif
+    const flip_settings f = choose_flip(&k, &gl);
+    set_for_sdl("SDL_RENDER_DRIVER", f.render_driver);
+    set_for_sdl("SDL_FRAMEBUFFER_ACCELERATION", f.framebuffer_acceleration);
+    set_for_sdl("SDL12COMPAT_SCALE_METHOD", f.scale_method);
+    whole_steps_wanted = f.whole_steps;
+}
+
+/*
+==================
+fit_picture
+
+Right after SDL_SetVideoMode: where choose_flip asked for whole-number
+steps and the output fits the picture 2 times or more, SDL2's renderer
+under the layer scales by the whole number (SDL_RenderSetIntegerScale on
+the renderer of the layer's window, SDL12COMPAT_GetWindow). Elsewhere, or
+where any of these is missing, the layer's own fit stays.
+==================
+*/
+void fit_picture(void)
+{
+#ifdef VELLARNO_X11
+    if (!whole_steps_wanted)
         return;
-    // SDL_putenv may keep the strings themselves (classic SDL's is the C
-    // library's putenv): they live as long as the process.
-    static char renderer[] = "SDL_RENDER_DRIVER=software";
-    static char framebuffer[] = "SDL_FRAMEBUFFER_ACCELERATION=0";
-    SDL_putenv(renderer);
-    SDL_putenv(framebuffer);
+    typedef void *(*window_of)(void);
+    typedef void *(*renderer_of)(void *);
+    typedef int (*output_size)(void *, int *, int *);
+    typedef int (*integer_scale)(void *, int);
+    auto window = (window_of)dlsym(RTLD_DEFAULT, "SDL12COMPAT_GetWindow");
+    void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!window || !sdl2) {
+        if (sdl2)
+            dlclose(sdl2);
+        return;
+    }
+    auto renderer = (renderer_of)dlsym(sdl2, "SDL_GetRenderer");
+    auto size = (output_size)dlsym(sdl2, "SDL_GetRendererOutputSize");
+    auto scale = (integer_scale)dlsym(sdl2, "SDL_RenderSetIntegerScale");
+    void *r = renderer && size && scale && window() ? renderer(window()) : NULL;
+    int out_w = 0, out_h = 0;
+    if (r && size(r, &out_w, &out_h) == 0 && whole_step(out_w, out_h, PICTURE_W, PICTURE_H))
+        scale(r, 1);
+    dlclose(sdl2);
+#endif
 }
 
 /*

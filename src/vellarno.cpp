@@ -58,6 +58,7 @@ extern "C" int SDL_main(int argc, char **argv)
         puts("error!");
         return 1;
     }
+    fit_picture();
     SDL_WM_SetCaption("           Vellarno", NULL);
 
     srand((unsigned)time(NULL));
