@@ -22,6 +22,15 @@ foreach(name look rate input freeze file)
     ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
 endforeach()
 
+# The page on phones and a HiDPI desktop, in each browser.
+foreach(browser chromium firefox)
+  add_test(NAME web.fit.${browser}
+    COMMAND ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/fit.test.js ${browser})
+  set_tests_properties(web.fit.${browser} PROPERTIES
+    TIMEOUT 120
+    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium};VELLARNO_FIREFOX=${VELLARNO_PROGRAM_firefox_esr}")
+endforeach()
+
 # A page left in the background, in a headed Chromium on a private Xvfb:
 # hidden behind another tab, and hidden then frozen. Each waits 20 s.
 foreach(how hidden frozen)

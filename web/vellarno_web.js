@@ -29,7 +29,9 @@ var LibraryVellarnoWeb = {
   $VellarnoWeb__postset:
     'SDL.defaults.discardOnLock = true;\n' +
     'SDL.defaults.opaqueFrontBuffer = false;\n' +
-    'VellarnoWeb.watchPage();\n',
+    'VellarnoWeb.watchPage();\n' +
+    'VellarnoWeb.leaveGestures();\n' +
+    'Module["close"] = VellarnoWeb.close;\n',
   $VellarnoWeb: {
     videoInfo: 0,   // the SDL_VideoInfo handed out, made on the first call
     slept: true,    // whether SDL_Delay ran since the last clear of the screen
@@ -63,6 +65,31 @@ var LibraryVellarnoWeb = {
         document.addEventListener(type, update);
       });
       update({ type: 'start' }); // a page opened in the background starts away
+    },
+
+    // Emscripten's SDL_SetVideoMode hangs its event handler on the canvas
+    // for touches and the wheel too, and that handler cancels each of them:
+    // over the canvas a finger could neither scroll nor zoom the page, nor
+    // the wheel scroll it. The program reads neither (a touch reaches SDL as
+    // mouse events and touch events, which it ignores), so the canvas is
+    // given only the other handlers: touches and the wheel do there what
+    // they do on the rest of the page. A tap still reaches SDL as the mouse
+    // events the browser makes of it, and a click on the desktop is as before.
+    gestures: ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'wheel', 'mousewheel', 'DOMMouseScroll'],
+    leaveGestures: function() {
+      var canvas = Module['canvas'];
+      var add = canvas.addEventListener;
+      canvas.addEventListener = function(type, listener, options) {
+        if (listener === SDL.receiveEvent && VellarnoWeb.gestures.indexOf(type) >= 0) return;
+        add.call(this, type, listener, options);
+      };
+    },
+
+    // What closing the window is on the desktop: the program's quit event,
+    // taken at its next poll. The page's way to end the demo where there is
+    // no keyboard (Module.close).
+    close: function() {
+      SDL.events.push({ type: 'unload' });
     },
 
     // Milliseconds of the page's time: its monotonic clock, less the time
