@@ -1,5 +1,5 @@
-# The page in headless Chromium, driven by puppeteer-core from node on the
-# host: served by `python3 -m http.server` from page/ of the build directory
+# The page in headless Chromium (and Firefox: web.fit.firefox), driven by
+# puppeteer-core from node on the host: served by `python3 -m http.server` from page/ of the build directory
 # (as the README tells visitors), looked
 # at, timed and pressed. Each test runs its own server and browser, so they
 # run in parallel. tools/web installs puppeteer-core, as pinned by
