@@ -1,10 +1,10 @@
 // fit.test.js BROWSER - the page on phones (and a HiDPI desktop), in
 // BROWSER (chromium or firefox): the canvas fits the viewport, 4:3, with
 // nothing to scroll sideways; its pixels reach the screen as blocks, each
-// a copy of a drawn pixel, not smoothed; touches and the wheel over it
-// scroll the page as anywhere else; and the line on how to end it fits the
-// device: a touch device is offered a button, which ends the demo as
-// closing its window does.
+// a copy of a drawn pixel, not smoothed; a drag and the wheel over it
+// scroll the page, and a pinch zooms it, as anywhere else; and the line on
+// how to end it fits the device: a touch device is offered a button, which
+// ends the demo as closing its window does.
 'use strict';
 
 const { test, before, after } = require('node:test');
@@ -26,10 +26,11 @@ const cases = [
 ];
 
 // Firefox's WebDriver hands touches to the page's scripts but not to its
-// scrolling: a drag scrolls no page there, however plain. There the test
-// sees that the touches reach the page uncancelled, which is what lets a
-// real finger scroll it, and that the wheel scrolls it.
-const dragScrolls = browserName === 'chromium';
+// scrolling and zooming: a drag scrolls no page there, however plain, nor
+// a pinch zooms it. There the test sees that the touches reach the page
+// uncancelled, which is what lets a real finger scroll and zoom it, and
+// that the wheel scrolls it.
+const touchScrolls = browserName === 'chromium';
 
 let server, browser;
 
@@ -90,6 +91,18 @@ async function compareShot(page, box) {
     }
     return { strays, lit, scale, size: [image.width, image.height] };
   }, shot);
+}
+
+// Two fingers on the line through (x, y), from apart px on either side of
+// it to to px.
+async function pinch(page, x, y, apart, to) {
+  const fingers = [await page.touchscreen.touchStart(x - apart, y), await page.touchscreen.touchStart(x + apart, y)];
+  for (let step = 1; step <= 10; step++) {
+    const d = apart + ((to - apart) * step) / 10;
+    await fingers[0].move(x - d, y);
+    await fingers[1].move(x + d, y);
+  }
+  for (const finger of fingers) await finger.end();
 }
 
 // Waits for a scroll (or the fling after a drag) to come to rest, then
@@ -166,12 +179,24 @@ for (const { width, height, ratio, touch } of cases) {
         const finger = await page.touchscreen.touchStart(x, y);
         for (let step = 1; step <= 10; step++) await finger.move(x, y - 15 * step);
         await finger.end();
-        assert.equal(await page.evaluate(() => window.touchesCancelled), 0, 'touches over the canvas cancelled');
-        if (dragScrolls) {
+        if (touchScrolls) {
           await web.waitUntil('the page to scroll under a drag of 150 px', 5000,
             () => page.evaluate(() => window.scrollY >= 50 && window.scrollY));
         }
         await backToTop(page);
+        const middle = box.y + box.height / 2;
+        await pinch(page, x, middle, 20, 100);
+        if (touchScrolls) {
+          await web.waitUntil('the page to zoom in under a pinch', 5000,
+            () => page.evaluate(() => window.visualViewport.scale > 1.5 && window.visualViewport.scale));
+        }
+        await pinch(page, x, middle, 100, 20);
+        if (touchScrolls) {
+          await web.waitUntil('the page to zoom back out', 5000,
+            () => page.evaluate(() => window.visualViewport.scale === 1));
+        }
+        assert.equal(await page.evaluate(() => window.touchesCancelled), 0,
+          'touches of the drag and the pinches over the canvas cancelled');
       }
       await page.mouse.move(x, y);
       await page.mouse.wheel({ deltaY: 200 });
