@@ -67,14 +67,16 @@ var LibraryVellarnoWeb = {
       update({ type: 'start' }); // a page opened in the background starts away
     },
 
-    // Emscripten's SDL_SetVideoMode hangs its event handler on the canvas
-    // for touches and the wheel too, and that handler cancels each of them:
-    // over the canvas a finger could neither scroll nor zoom the page, nor
-    // the wheel scroll it. The program reads neither (a touch reaches SDL as
-    // mouse events and touch events, which it ignores), so the canvas is
-    // given only the other handlers: touches and the wheel do there what
-    // they do on the rest of the page. A tap still reaches SDL as the mouse
-    // events the browser makes of it, and a click on the desktop is as before.
+    // Emscripten's SDL_SetVideoMode hangs SDL.receiveEvent on the canvas
+    // for the mouse, and for touches and the wheel too; for those it cancels
+    // every event (preventDefault), so over the canvas a finger could
+    // neither scroll nor zoom the page, nor the wheel scroll it. The program
+    // reads none of them (SDL would make mouse and touch events of them,
+    // which it ignores), so from the start the canvas refuses that handler
+    // for these events alone: they do there what they do on the rest of
+    // the page, and no handler of them holds up the browser's scrolling.
+    // The mouse's events still go to SDL as before, a tap's too (the mouse
+    // events the browser makes of it), so a click does what it did.
     gestures: ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'wheel', 'mousewheel', 'DOMMouseScroll'],
     leaveGestures: function() {
       var canvas = Module['canvas'];
