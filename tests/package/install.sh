@@ -48,7 +48,7 @@ binary_runs() {
     local out rc
     out=$(SDL_VIDEODRIVER=no-such-driver "$prefix/bin/vellarno" 2>/dev/null) && rc=0 || rc=$?
     [ "$rc" -eq 1 ] || fail "installed vellarno exited $rc, expected 1"
-    [ "$out" = "SDL error.     " ] || fail "installed vellarno printed '$out'"
+    [ "$out" = "$SDL_ERROR_LINE" ] || fail "installed vellarno printed '$out'"
 }
 check "the installed binary is the program" binary_runs
 
@@ -124,7 +124,7 @@ manual_source() {
     whatis=$(lexgrog "$man6") || fail "lexgrog finds no NAME section"
     grep -qF 'vellarno - ' <<<"$whatis" || fail "lexgrog: $whatis"
     # The message with its five trailing spaces, exactly as the program prints it.
-    grep -qF '"SDL error.     "' <<<"$source_text" || fail "manual page lacks 'SDL error.' with its five spaces"
+    grep -qF "\"$SDL_ERROR_LINE\"" <<<"$source_text" || fail "manual page lacks '$SDL_ERROR_LINE' with its trailing spaces"
 }
 check "the manual page's source" manual_source
 

@@ -35,7 +35,7 @@ LAUNCHER=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${settings[@]}")
 LIST_WINDOWS=: # no display, no window
 start_demo
 wait_end 1
-printf 'SDL error.     \n' >"$WORK/expected"
+printf '%s\n' "$SDL_ERROR_LINE" >"$WORK/expected"
 cmp -s "$WORK/stdout" "$WORK/expected" ||
-    fail "stdout is $(od -c "$WORK/stdout"), expected \"SDL error.     \\n\""
+    fail "stdout is $(od -c "$WORK/stdout"), expected \"$SDL_ERROR_LINE\\n\""
 echo PASS

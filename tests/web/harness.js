@@ -18,7 +18,18 @@ const PAGE_DIR = process.env.VELLARNO_PAGE_DIR;
 const CHROMIUM = process.env.VELLARNO_CHROMIUM || '/usr/bin/chromium';
 const WIDTH = 800;
 const HEIGHT = 600;
-const FRAME_MS = 16;
+
+// The program's own facts, as src/facts.h defines them on one line each
+// (tools/facts.sh reads them the same way for the shell tests).
+const FACTS = fs.readFileSync(path.join(__dirname, '..', '..', 'src', 'facts.h'), 'utf8').split('\n');
+function programFact(name) {
+  const found = FACTS.map((line) =>
+    line.match(new RegExp(`^enum \\{ ${name} = ([0-9]+) \\};$`)) ||
+    line.match(new RegExp(`^#define ${name} (\\{[0-9, {}]*\\})$`))).filter(Boolean);
+  if (found.length !== 1) throw new Error(`src/facts.h defines no single ${name}`);
+  return found[0][1];
+}
+const FRAME_MS = Number(programFact('FRAME_MS'));
 
 if (!PAGE_DIR) throw new Error('VELLARNO_PAGE_DIR must name the directory holding vellarno.html');
 
@@ -210,7 +221,7 @@ function lateness(steady) {
 // The renderer's colours as 0xRRGGBB, each with the number of particles
 // that can wear it: leaders are white and followers their swarm's colour,
 // both dimmed to age a (1 oldest, 64 newest) as component * a / 64.
-const SWARM_COLOURS = [[255, 16, 16], [0, 255, 0], [255, 255, 64], [64, 128, 255]];
+const SWARM_COLOURS = JSON.parse(`[${programFact('SWARM_COLOURS').replace(/\{/g, '[').replace(/\}/g, ']')}]`);
 function rendererColours() {
   const colours = new Map();
   const add = (rgb, age, particles) => {

@@ -14,11 +14,13 @@
 source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_RUNTIME off the arguments
 case=$1
 
+# The pane's lines are compared without their trailing blanks.
+sdl_error=$(sed 's/ *$//' <<<"$SDL_ERROR_LINE")
 driver=
 case $case/$RUNTIME in
-fallback/classic) expected=("Bad pixel format" "ended 1") ;;
-fallback/compat) expected=("SDL error." "ended 1") ;;
-by_name/classic) driver=dummy expected=("Bad pixel format" "ended 1") ;;
+fallback/classic) expected=("$BAD_FORMAT_LINE" "ended 1") ;;
+fallback/compat) expected=("$sdl_error" "ended 1") ;;
+by_name/classic) driver=dummy expected=("$BAD_FORMAT_LINE" "ended 1") ;;
 by_name/compat) driver=dummy expected=("ended 124") ;;
 *) fail "unknown case $case" ;;
 esac

@@ -30,7 +30,7 @@ source "$(dirname "$0")/../x11/common.sh" # takes PROGRAM XPROBE SDL_RUNTIME off
 probe=$1 case=$2
 
 # The demo's messages, which none of these runs may print.
-MESSAGES='SDL error\.|Bad pixel format|error!'
+MESSAGES="$(sed 's/ *$//; s/\./\\./g' <<<"$SDL_ERROR_LINE")|$BAD_FORMAT_LINE|$MODE_ERROR_LINE"
 
 # An X error, as Xlib's default handler prints it or SDL 2 reports one, and
 # a sanitizer's report (the sanitize stage runs these too).
