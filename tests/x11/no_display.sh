@@ -36,8 +36,9 @@ at_exit 'term kill-server 2>/dev/null'
 # about a missing XDG_RUNTIME_DIR) goes to a file: the terminal shows the
 # program's own output only.
 term new-session -d -x 100 -y 30 -e "PROG=$PROG" -e "DRIVER=$driver" -e "ERR=$WORK/stderr" \
+    -e "LIMIT=$(scaled 3)" \
     'unset DISPLAY; ${DRIVER:+export SDL_VIDEODRIVER=$DRIVER}
-     timeout --foreground 3 "$PROG" 2>"$ERR"; echo "ended $?"; exec sleep 60' ||
+     timeout --foreground "$LIMIT" "$PROG" 2>"$ERR"; echo "ended $?"; exec sleep 60' ||
     fail "tmux did not start"
 
 screen_lines() {
