@@ -338,6 +338,27 @@ async function launchHeaded() {
   }
 }
 
+// servedPage([options], [then]): for a test file that looks at one served
+// page in headless Chromium, registers node:test's before and after hooks
+// that start the server and the browser, open the page (openPage's
+// options), await then(run) where given, and close them all; returns what
+// they set up, run = { server, browser, page, problems }, filled in once
+// the before hook has run.
+function servedPage(options, then) {
+  const { before, after } = require('node:test');
+  const run = {};
+  before(async () => {
+    run.server = await serve();
+    run.browser = await launch();
+    Object.assign(run, await openPage(run.browser, run.server.url, options));
+    if (then) await then(run);
+  });
+  after(async () => {
+    await closeAll(run.browser, run.server);
+  });
+  return run;
+}
+
 async function closeAll(...things) {
   for (const thing of things) if (thing) await within('closing the browser and the server', 15000, thing.close());
 }
@@ -345,5 +366,5 @@ async function closeAll(...things) {
 module.exports = {
   WIDTH, HEIGHT, FRAME_MS, PAGE_DIR,
   waitUntil, within, serve, launch, launchHeaded, KEEPS_BACKGROUND_RUNNING, openPage, flips, waitFrames, exitStatus, waitExit, recordFrames, waitOnSchedule, lateness,
-  rendererColours, readCanvas, checkPicture, closeAll,
+  rendererColours, readCanvas, checkPicture, closeAll, servedPage,
 };
