@@ -522,10 +522,10 @@ end_by() {
 # sets it up) on the test's X server, before the demo starts, for what only
 # a window manager grants (the full-screen state the layer over SDL2 and
 # later wine ask it for). It takes the state that a window sets before it
-# is mapped, as EWMH has it; evilwm, which these tests ran before, wrote its
-# own over it, and wine 10, which asks that way, then sometimes took that
-# for the window manager's answer and stayed out of the full screen. Its
-# own windows are not the program's.
+# is mapped, as EWMH has it (one that writes its own state over it, as
+# evilwm does, makes wine 10, which asks that way, sometimes take that for
+# the window manager's answer and stay out of the full screen). Its own
+# windows are not the program's.
 WM_PID=
 WM_WINDOWS=
 start_window_manager() {
