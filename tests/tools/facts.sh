@@ -5,7 +5,7 @@
 # files of a signed .dsc, the multiarch triplet without dpkg-dev, and a
 # window's geometry from xwininfo's report, and the program's own facts
 # from a header of src/facts.h's form, with README.md's table of
-# failures held to them. Every case runs and each
+# failures and its frame interval held to them. Every case runs and each
 # failure is reported.
 source "$(dirname "$0")/common.sh"
 source "$TOP/tools/facts.sh"
@@ -155,7 +155,8 @@ check "the colours" "255,16,16 0,255,0" program_fact COLOURS "$WORK/facts.h"
 refuse "a name defined twice" program_fact TWICE "$WORK/facts.h"
 refuse "a name not defined" program_fact NONE "$WORK/facts.h"
 
-# The README's table of failures names each line as the program prints it.
+# The README's table of failures names each line as the program prints
+# it, and its opening gives the frame interval.
 readme=$(cat "$TOP/README.md")
 for name in SDL_ERROR_LINE BAD_FORMAT_LINE MODE_ERROR_LINE; do
     line=$(program_fact "$name")
@@ -164,6 +165,11 @@ for name in SDL_ERROR_LINE BAD_FORMAT_LINE MODE_ERROR_LINE; do
         failed=1
     fi
 done
+interval=$(program_fact FRAME_MS)
+if [[ $readme != *"redrawn every $interval ms"* ]]; then
+    echo "FAIL README.md does not say the picture is redrawn every $interval ms (FRAME_MS in src/facts.h)"
+    failed=1
+fi
 
 [ "$failed" -eq 0 ] || fail "the cases above gave wrong answers"
 echo "PASS: every fact gave the expected answer"
