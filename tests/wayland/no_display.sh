@@ -1,6 +1,6 @@
 #!/bin/bash
 # no_display.sh PROGRAM SDL_RUNTIME CASE - a start where no display
-# answers: stdout is exactly "SDL error.     " and a newline, the exit
+# answers: stdout is exactly the SDL error line and a newline, the exit
 # status is 1, and nothing is left running. WAYLAND_DISPLAY names a socket
 # that is not there, in a private XDG_RUNTIME_DIR.
 #   nowhere       no DISPLAY, no SDL_VIDEODRIVER: SDL finds no display and
