@@ -624,7 +624,7 @@ ask_gl
 What the display's OpenGL says of itself through GLX_MESA_query_renderer:
 one query on the display, with no context (the layer's own context is not
 current on this thread, so glGetString cannot tell). The device name is
-copied out, as the caller then lets the display and libGL go.
+copied out, as the caller then closes the display.
 ==================
 */
 static gl_renderer ask_gl(void *libgl, Display *display)
@@ -699,11 +699,11 @@ static void ask_display(bool ask, const char *foreign, gl_renderer *gl, bool *sh
             *gl = ask_gl(libgl, display);
         if (foreign)
             *shrinks = foreign_smaller(display, foreign);
-        // the display first: GLX lets go of what it keeps for a display as
-        // the display closes, and libGL is then no longer needed
+        // libGL stays loaded, as libX11 does: SDL2 loads it again for its
+        // OpenGL path, and Mesa's GLX keeps allocations of its own to the
+        // end of the process, which leak checkers then find in a library
+        // that is still there to name
         xlib.close(display);
-        if (libgl)
-            dlclose(libgl);
     }
     end_bound();
 }
