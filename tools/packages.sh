@@ -18,24 +18,30 @@ install_packages() {
         package_installed "$pkg" || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=
-    [ "$(id -u)" -ne 0 ] && sudo=sudo
-    # Under tools/check, whose stages run in a mount namespace of their own
-    # with $HOME read-only, apt runs in tools/check's namespace (process
-    # VELLARNO_INSTALL_FROM), where what the packages' scripts do to root's
-    # home (systemd-tmpfiles making ~/.ssh) is allowed, and is no test's
-    # doing. Only from the same root: inside a Debian root of the stage's,
-    # apt installs there.
-    local from=${VELLARNO_INSTALL_FROM:-}
-    if [ -z "$sudo" ] && [[ $from =~ ^[0-9]+$ ]] && [ "/proc/$from/root" -ef / ] &&
-        [ "$(readlink "/proc/$from/ns/mnt" 2>/dev/null)" != "$(readlink /proc/self/ns/mnt)" ]; then
-        sudo="nsenter --target $from --mount --root --wd"
-    fi
     # Wait for another apt run to finish rather than fail on its lock.
     local lock=(-o DPkg::Lock::Timeout=600)
-    $sudo apt-get "${lock[@]}" update
-    $sudo env DEBIAN_FRONTEND=noninteractive \
+    as_installer apt-get "${lock[@]}" update
+    as_installer env DEBIAN_FRONTEND=noninteractive \
         apt-get "${lock[@]}" install -y --no-install-recommends "${missing[@]}"
+}
+
+# as_installer CMD...: runs CMD as packages are installed: through sudo
+# when not root. Under tools/check, whose stages run in a mount namespace
+# of their own with $HOME read-only, in tools/check's namespace (process
+# VELLARNO_INSTALL_FROM), where what the packages' scripts do to root's
+# home (systemd-tmpfiles making ~/.ssh) is allowed, and is no test's
+# doing; only from the same root: inside a Debian root of the stage's, apt
+# installs there.
+as_installer() {
+    local from=${VELLARNO_INSTALL_FROM:-}
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo "$@"
+    elif [[ $from =~ ^[0-9]+$ ]] && [ "/proc/$from/root" -ef / ] &&
+        [ "$(readlink "/proc/$from/ns/mnt" 2>/dev/null)" != "$(readlink /proc/self/ns/mnt)" ]; then
+        nsenter --target "$from" --mount --root --wd "$@"
+    else
+        "$@"
+    fi
 }
 
 # The table of what each group needs, beside this file's folder.

@@ -64,21 +64,27 @@ other() {
 other &
 other_pid=$!
 at_exit "kill $other_pid 2>/dev/null"
+# As root, a package install writes there too (installs), as systemd-tmpfiles
+# does: outside the stage's view, and not blamed.
+stages=(homewriter good)
+[ "$(id -u)" -ne 0 ] || stages+=(installs)
 status=0
-HOME=$home timeout 120 "$check" homewriter good >"$WORK/home.log" 2>&1 || status=$?
+HOME=$home timeout 120 "$check" "${stages[@]}" >"$WORK/home.log" 2>&1 || status=$?
 kill "$other_pid"
 wait "$other_pid" 2>/dev/null || true
 summary=$(sed -n '/^== summary$/,$p' "$WORK/home.log")
 if [ "$(id -u)" -eq 0 ]; then
     want='== summary
-passed: good
+passed: good installs
 failed: homewriter: tests that failed: stand_in.writes_home (Failed); of those, wrote into '"$home"', which is read-only for the tests: stand_in.writes_home'
     [ "$status" -eq 1 ] && [ "$summary" = "$want" ] ||
         fail "a test writing into the home: status $status, summary:"$'\n'"$summary"$'\n'"expected:"$'\n'"$want"$'\n'"$(cat "$WORK/home.log")"
     [ "$(cat "$home/.cache/kept")" = kept ] && [ ! -e "$home/.cache/stand-in" ] ||
         fail "the test's write reached the home: $(ls -A "$home/.cache")"
+    [ "$(cat "$home/.ssh/by-a-package" 2>/dev/null)" = made ] ||
+        fail "the package install did not reach the home: $(ls -A "$home")"
     ! grep -q other- "$WORK/home.log" || fail "another program's writes are blamed: $(cat "$WORK/home.log")"
-    echo "ok: a test writing into the home fails by name, and another program writing there is not blamed"
+    echo "ok: a test writing into the home fails by name; another program writing there, and a package install, are not blamed"
 else
     grep -q "^note: changed under $home while homewriter ran, by it or by another program: .*stand-in" "$WORK/home.log" ||
         fail "as a plain user, the home's changes are not listed: $(cat "$WORK/home.log")"

@@ -75,3 +75,11 @@ CMAKE
     run_ctest "$dir/build" homewriter --test-dir "$dir/build" --output-on-failure
 }
 
+
+# Installs "packages" as every stage does (as_installer, tools/packages.sh),
+# whose scripts write into root's home, as systemd-tmpfiles makes ~/.ssh:
+# no test's doing, so no failure of the stage.
+stage_installs() {
+    banner "a stage whose package install writes into the home"
+    as_installer sh -c 'mkdir -p "$HOME/.ssh" && echo made >"$HOME/.ssh/by-a-package"'
+}
