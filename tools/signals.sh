@@ -76,6 +76,8 @@ signals_caught() {
 # script with --guard, it is the guard of a session (session_guard).
 SIGNALS_GUARD=
 [ "${BASH_SOURCE[0]}" != "$0" ] || [ "${1:-}" != --guard ] || SIGNALS_GUARD=yes
+# The first tool of a run through sudo gives the tree back (give_back_tree).
+[ -n "$SIGNALS_GUARD" ] || [ -n "${VELLARNO_GIVES_BACK:-}" ] || export VELLARNO_GIVES_BACK=$$
 if [ "${1:-}" != --functions-only ] && [ -z "$SIGNALS_GUARD" ]; then
     trap signals_exit EXIT
     trap 'signals_caught INT 130' INT
@@ -251,8 +253,11 @@ signals_problem() {
 # index. A Debian root made there (tools/debroot marks one with
 # /etc/debroot) stays root's: it is a system's tree.
 give_back_tree() {
-    local top index uid=${SUDO_UID:-} gid=${SUDO_GID:-}
+    local top index roots prune=() root uid=${SUDO_UID:-} gid=${SUDO_GID:-}
     [ "$(id -u)" -eq 0 ] && [[ $uid =~ ^[1-9][0-9]*$ ]] && [[ $gid =~ ^[0-9]+$ ]] || return 0
+    # The first tool of the run does it, once, for everything below it (a
+    # stage, its tools, their tests).
+    [ "${VELLARNO_GIVES_BACK:-$$}" = "$$" ] || return 0
     top=$(cd "$SIGNALS_HERE/.." && pwd)
     # Only in a checkout the user owns: a tree of root's stays root's.
     [ "$(stat -c %u "$top")" = "$uid" ] || return 0
@@ -262,9 +267,11 @@ give_back_tree() {
         # git's index, also where .git is a file (a worktree's, kept in
         # the main checkout's .git).
         index=$(git -c safe.directory="$top" rev-parse --git-path index 2>/dev/null) || index=.git/index
-        find build build-* dist "$index" ./*.lock -xdev \
-            \( -type d -exec test -e '{}/etc/debroot' \; -prune \) -o \
-            -uid 0 -print0 2>/dev/null |
+        roots=$(find build build-* -xdev -path '*/etc/debroot' -type f 2>/dev/null) || true
+        while IFS= read -r root; do
+            [ -z "$root" ] || prune+=(-path "${root%/etc/debroot}" -prune -o)
+        done <<<"$roots"
+        find build build-* dist "$index" ./*.lock -xdev "${prune[@]}" -uid 0 -print0 2>/dev/null |
             xargs -0 -r chown -h "$uid:$gid" 2>/dev/null
     ) || true
 }
