@@ -17,12 +17,12 @@ if(NOT tools_TESTS)
   return()
 endif()
 
-foreach(_case debroot_remove debroot_run debroot_make check bench_names needs harness facts)
+foreach(_case debroot_remove debroot_run debroot_make check sudo bench_names needs harness facts)
   add_test(NAME tools.${_case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tools/${_case}.sh)
   set_tests_properties(tools.${_case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
 endforeach()
-# Label root: tools/debroot needs root; a plain user's tools/check leaves
-# them out, and names them.
-set_property(TEST tools.debroot_remove tools.debroot_run tools.debroot_make
+# Label root: tools/debroot needs root, and so does giving files to
+# another user; a plain user's tools/check leaves them out, and names them.
+set_property(TEST tools.debroot_remove tools.debroot_run tools.debroot_make tools.sudo
   APPEND PROPERTY LABELS root)
