@@ -1,11 +1,13 @@
 # The project's own tools, which run as root, mount, remove folders and
 # start long work: tools/debroot removes only its own roots and leaves
 # nothing running or mounted when it is ended, tools/check reports every
-# stage and ends cleanly on a signal, bench/run takes only plain variant
+# stage, ends cleanly on a signal or its own death and blames a stage only
+# for what its tests write into the home, a tool run through sudo gives
+# back what it made (sudo), bench/run takes only plain variant
 # names, the tests' harness keeps its named checks, WORK, environment and
 # time scale as it says, and the facts the tools share (tools/facts.sh)
-# hold on known inputs. Those that mount need root (without, they say so
-# and count as skipped, which tools/check reports as a failure);
+# hold on known inputs. Those that mount or give files away need root
+# (without, they say so and count as skipped; label root);
 # debroot_make asks the Debian archive that apt uses whether it has the
 # suite.
 # A sanitizer build has nothing of these to find.
