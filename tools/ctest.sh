@@ -7,6 +7,7 @@
 # from the script that sources it (tools/check's keeps them for its
 # summary).
 source "$(dirname "${BASH_SOURCE[0]}")/facts.sh"
+CTEST_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # run_ctest DIR [NAME [CTEST-ARG...]]: every test of the build in DIR (by
 # default through the preset of that name; none is an error), with a TMPDIR
@@ -61,7 +62,7 @@ run_ctest() {
     # Where $HOME is read-only for the stage (tools/check's home view), the
     # failed tests whose output says they were refused a write there.
     home_writers=
-    if [ -n "$failed" ] && [ "${CHECK_HOME_VIEW:-}" = read-only ]; then
+    if [ -n "$failed" ] && [ -n "${CHECK_HOME_VIEW:-}" ]; then
         home_writers=$(awk -v home="$(realpath -m -- "$HOME")/" '
             /Test +#[0-9]+: / { cur = ""
                 if ($0 ~ /\*\*\*|Timeout/) { cur = $0; sub(/.*Test +#[0-9]+: /, "", cur); sub(/ .*/, "", cur) }
@@ -89,11 +90,15 @@ run_ctest() {
 # shown and kept in LOG. What tools/check tells its own tools (where a
 # stage's problems go, where packages are installed from) is not the
 # tests': a tool a test runs on purpose to fail must not fail the stage.
+# A plain user's tools/check that can give the tests a read-only home
+# (CHECK_HOME_VIEW=tests) runs ctest in it.
 ctest_logged() {
-    local tmp=$1 log=$2
+    local tmp=$1 log=$2 view=()
     shift 2
+    [ "${CHECK_HOME_VIEW:-}" != tests ] ||
+        view=(unshare --user --map-root-user --mount "$CTEST_TOOLS/check" --read-only-home --as "$(id -u):$(id -g)")
     TMPDIR=$tmp env -u VELLARNO_PROBLEMS -u VELLARNO_INSTALL_FROM -u CHECK_HOME_VIEW \
-        ctest "$@" -j "$(nproc)" 2>&1 | tee "$log"
+        "${view[@]}" ctest "$@" -j "$(nproc)" 2>&1 | tee "$log"
 }
 # running_tests: the tests that ctest's log (run_ctest's) shows started and
 # not yet ended, and where the log is.

@@ -73,22 +73,27 @@ HOME=$home timeout 120 "$check" "${stages[@]}" >"$WORK/home.log" 2>&1 || status=
 kill "$other_pid"
 wait "$other_pid" 2>/dev/null || true
 summary=$(sed -n '/^== summary$/,$p' "$WORK/home.log")
-if [ "$(id -u)" -eq 0 ]; then
-    want='== summary
-passed: good installs
-failed: homewriter: tests that failed: stand_in.writes_home (Failed); of those, wrote into '"$home"', which is read-only for the tests: stand_in.writes_home'
+if [ "$(id -u)" -eq 0 ] || grep -q "^the stages' tests run with $home read-only" "$WORK/home.log"; then
+    # As root, or as a plain user whose tests get a user namespace.
+    passed="good${stages[2]:+ ${stages[2]}}"
+    want="== summary
+passed: $passed
+failed: homewriter: tests that failed: stand_in.writes_home (Failed); of those, wrote into $home, which is read-only for the tests: stand_in.writes_home"
     [ "$status" -eq 1 ] && [ "$summary" = "$want" ] ||
         fail "a test writing into the home: status $status, summary:"$'\n'"$summary"$'\n'"expected:"$'\n'"$want"$'\n'"$(cat "$WORK/home.log")"
     [ "$(cat "$home/.cache/kept")" = kept ] && [ ! -e "$home/.cache/stand-in" ] ||
         fail "the test's write reached the home: $(ls -A "$home/.cache")"
-    [ "$(cat "$home/.ssh/by-a-package" 2>/dev/null)" = made ] ||
-        fail "the package install did not reach the home: $(ls -A "$home")"
+    if [ "$(id -u)" -eq 0 ]; then
+        [ "$(cat "$home/.ssh/by-a-package" 2>/dev/null)" = made ] ||
+            fail "the package install did not reach the home: $(ls -A "$home")"
+    fi
     ! grep -q other- "$WORK/home.log" || fail "another program's writes are blamed: $(cat "$WORK/home.log")"
-    echo "ok: a test writing into the home fails by name; another program writing there, and a package install, are not blamed"
+    echo "ok: a test writing into the home fails by name; another program writing there${stages[2]:+, and a package install,} is not blamed"
 else
+    # A plain user refused user namespaces: the changes are listed.
     grep -q "^note: changed under $home while homewriter ran, by it or by another program: .*stand-in" "$WORK/home.log" ||
-        fail "as a plain user, the home's changes are not listed: $(cat "$WORK/home.log")"
-    echo "ok: as a plain user, what changed in the home is listed as the stage's or another program's"
+        fail "without a read-only home, the home's changes are not listed: $(cat "$WORK/home.log")"
+    echo "ok: without a read-only home, what changed there is listed as the stage's or another program's"
 fi
 
 # One run at a time on a build folder: the second is refused at once and
