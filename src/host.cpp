@@ -75,20 +75,49 @@ bool draws_true_colour(const SDL_PixelFormat *f)
 #ifdef VELLARNO_X11
 /*
 ==================
+end_by_term
+
+The SIGTERM handler of the display mode: the process ends by the signal
+itself, as xscreensaver expects of its modes (its log then says the mode
+exited normally with SIGTERM, where an exit status would read as a fault).
+The default action is put back and the signal raised again; it is blocked
+while this handler runs, so it lands as the handler returns. Both calls are
+async-signal-safe.
+==================
+*/
+static void end_by_term(int)
+{
+    signal(SIGTERM, SIG_DFL);
+    raise(SIGTERM);
+}
+
+/*
+==================
 join_screensaver
 
 xscreensaver runs a display mode with the id of the window to draw on, its
-own, in XSCREENSAVER_WINDOW. SDL 1.2 draws into a window it did not make
-when SDL_WINDOWID names it, so the id is copied there before SDL starts,
-unless SDL_WINDOWID already names a window.
+own, in XSCREENSAVER_WINDOW (mate-screensaver and xfce4-screensaver run it
+the same way). SDL 1.2 draws into a window it did not make when
+SDL_WINDOWID names it, so the id is copied there before SDL starts, unless
+SDL_WINDOWID already names a window.
+
+As a screen saver the demo must let the screen saver and the monitor's
+power saving work: SDL otherwise keeps them away while its video runs.
+Classic SDL resets the X server's idle timer every few seconds, so the
+monitor never sleeps; the layer over SDL 2 asks the session's
+org.freedesktop.ScreenSaver to inhibit, which xscreensaver's own helper
+answers by unblanking the screen and killing the mode. Both runtimes read
+SDL_VIDEO_ALLOW_SCREENSAVER as SDL starts; it is set unless the user has
+set it.
 
 On unblank xscreensaver sends SIGTERM and destroys the window at once. The
 next flip into the destroyed window would end classic SDL through Xlib's
 BadDrawable handler with status 1, and hangs the layer over SDL 2 in its
 X error handler, so in this mode SIGTERM ends the process there and then,
-with status 0. The window and the video mode are xscreensaver's, so the
-SDL_Quit that this skips has nothing to give back. SDL keeps a SIGTERM
-handler that is there before SDL_Init in place of its own.
+by the signal (end_by_term). The window and the video mode are
+xscreensaver's, so the SDL_Quit that this skips has nothing to give back.
+SDL keeps a SIGTERM handler that is there before SDL_Init in place of its
+own.
 ==================
 */
 static void join_screensaver(void)
@@ -97,7 +126,36 @@ static void join_screensaver(void)
     if (!window || !*window || getenv("SDL_WINDOWID"))
         return;
     setenv("SDL_WINDOWID", window, 1);
-    signal(SIGTERM, [](int) { _exit(0); });
+    // SDL_putenv may keep the string itself: it lives as long as the process.
+    static char allow[] = "SDL_VIDEO_ALLOW_SCREENSAVER=1";
+    if (!SDL_getenv("SDL_VIDEO_ALLOW_SCREENSAVER"))
+        SDL_putenv(allow);
+    signal(SIGTERM, end_by_term);
+}
+
+/*
+==================
+name_the_inhibit
+
+In a window of its own the demo keeps the screen saver away while it is
+open, as SDL does by default: the layer over SDL 2 holds an inhibit on the
+session bus's org.freedesktop.ScreenSaver for as long as its video runs.
+A desktop shows that inhibit to the user by the names it carries, which
+SDL 2 takes from its hints SDL_APP_NAME and
+SDL_SCREENSAVER_INHIBIT_ACTIVITY_NAME, read from the environment of the same
+names (SDL 2.26 and 2.32 alike); unset, they say "My SDL application" and
+"Playing a game". Each is set unless the user has set it. Classic SDL 1.2
+reads neither.
+==================
+*/
+static void name_the_inhibit(void)
+{
+    static char app[] = "SDL_APP_NAME=Vellarno";
+    static char activity[] = "SDL_SCREENSAVER_INHIBIT_ACTIVITY_NAME=Showing the swarms";
+    if (!SDL_getenv("SDL_APP_NAME"))
+        SDL_putenv(app);
+    if (!SDL_getenv("SDL_SCREENSAVER_INHIBIT_ACTIVITY_NAME"))
+        SDL_putenv(activity);
 }
 #endif
 
@@ -208,6 +266,7 @@ void prepare_host(bool windowed)
 {
 #ifdef VELLARNO_X11
     join_screensaver(); // before SDL reads SDL_WINDOWID and sets its handlers
+    name_the_inhibit();
 #endif
     prefer_software_flip(windowed);
 }
