@@ -270,7 +270,8 @@ else
     DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-session-bus
 fi
 export DBUS_SESSION_BUS_ADDRESS
-unset DBUS_SYSTEM_BUS_ADDRESS
+# No system bus either, unless a script makes one (private_bus NAME system).
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$WORK/no-system-bus
 
 # kill_tree PID: ends PID and every process below it (timeout, wine and
 # valgrind start children of their own, some in process groups of their

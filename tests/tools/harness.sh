@@ -79,19 +79,31 @@ for entry in "${cases[@]}"; do
     fi
 done
 
-# The caller's environment does not reach the script.
-run_script environment 'env | LC_ALL=C sort' SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl \
+# The caller's environment does not reach the script: its home, folders,
+# displays and buses are the script's own, in its WORK, and a bus answers
+# there, gone when the script ends.
+run_script environment 'env | LC_ALL=C sort
+dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetId >/dev/null &&
+    echo "a session bus answers"' SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl \
     XDG_RUNTIME_DIR=/run/user/0 XDG_SESSION_TYPE=wayland XDG_CONFIG_HOME=/root/.config \
     DISPLAY=:0 WAYLAND_DISPLAY=wayland-0 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de \
-    TZ=Pacific/Kiritimati
+    TZ=Pacific/Kiritimati HOME=/root DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/0/bus \
+    DBUS_SYSTEM_BUS_ADDRESS=unix:path=/run/dbus/system_bus_socket
 [ "$STATUS" = 0 ] || fail "env: status $STATUS:"$'\n'"$OUT"
-leaked=$(grep -E '^(SDL_|DISPLAY=|WAYLAND_DISPLAY=|LANGUAGE=|XDG_RUNTIME_DIR=|XDG_SESSION_TYPE=)' <<<"$OUT" || true)
+leaked=$(grep -E '^(SDL_|DISPLAY=|WAYLAND_DISPLAY=|LANGUAGE=|XDG_SESSION_TYPE=)' <<<"$OUT" || true)
 [ -z "$leaked" ] || fail "the caller's settings reach the script: $leaked"
-for line in LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC0; do
+for line in LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC0 "a session bus answers"; do
     says "$line" "the script's environment"
 done
-grep -qE "^XDG_CONFIG_HOME=$WORK/environment/tmp/" <<<"$OUT" ||
-    fail "XDG_CONFIG_HOME is not in WORK: $(grep '^XDG_CONFIG_HOME=' <<<"$OUT")"
+for name in HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_RUNTIME_DIR \
+    DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS; do
+    grep -qE "^$name=(unix:path=)?$WORK/environment/tmp/" <<<"$OUT" ||
+        fail "$name is not in WORK: $(grep "^$name=" <<<"$OUT")"
+done
+bus=$(sed -n 's/^DBUS_SESSION_BUS_ADDRESS=unix:path=\([^,]*\).*/\1/p' <<<"$OUT")
+[ ! -e "$bus" ] || fail "the session bus's socket is left: $bus"
+left=$(pgrep -a -f -- "$WORK/environment/tmp/" || true)
+[ -z "$left" ] || fail "the script left running: $left"
 
 # The time scale: a poll bound of 1 s lasts at least 2 s at scale 2, and a
 # scale that is not a whole number from 1 up stops the script.
