@@ -175,14 +175,16 @@ x_idle() {
 }
 
 # demo_pids: the processes of the demo below the screen saver (HOST_PID)
-# that run now, one a line.
+# that run now, one a line. The program is known by its file (device and
+# inode), not by its path: mate-screensaver's mount namespace (start_mate)
+# shows another path for it where the tests run in a chroot.
 HOST_PID=
 demo_pids() {
     local want pids=$HOST_PID pid
-    want=$(readlink -f "$PROG")
+    want=$(stat -L -c %d:%i "$PROG")
     while [ -n "$pids" ]; do
         for pid in $pids; do
-            [ "$(readlink -f "/proc/$pid/exe" 2>/dev/null)" != "$want" ] || ended "$pid" || echo "$pid"
+            [ "$(stat -L -c %d:%i "/proc/$pid/exe" 2>/dev/null)" != "$want" ] || ended "$pid" || echo "$pid"
         done
         pids=$(pgrep -d ' ' -P "${pids// /,}") || return 0
     done
