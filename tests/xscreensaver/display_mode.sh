@@ -23,7 +23,9 @@
 #             moves on to the mode's next run, it logs that SIGTERM ended
 #             this one by the signal ("exited normally with SIGTERM").
 #   mate      the same 12 s under mate-screensaver, which runs the demo from
-#             ENTRY through XSCREENSAVER_WINDOW.
+#             ENTRY through XSCREENSAVER_WINDOW, on the system's SDL 1.2
+#             (it passes no LD_LIBRARY_PATH on): classic on Debian 12, the
+#             layer on 13.
 #   inhibit   the demo in a window of its own keeps the screen saver away:
 #             on the layer over SDL2 it holds an Inhibit on the session
 #             bus's org.freedesktop.ScreenSaver (a stand-in that records it)
@@ -190,6 +192,16 @@ demo_pids() {
     done
 }
 
+# idle_first: waits until the X server has been idle for 3 s, and sets
+# IDLE_START to its idle time then, before the screen saver starts the
+# demo: a reset of the idle time by the demo as it starts (the layer over
+# SDL2 resets it at once, then every 30 s) then shows at the period's end.
+idle_first() {
+    idle_3s() { [ "$(x_idle)" -ge 3000 ]; }
+    poll 10 idle_3s || fail "the X server was not idle for 3 s within 10 s"
+    IDLE_START=$(x_idle)
+}
+
 # blanked_period SECONDS BLANKED-CMD: for SECONDS, a sample every second:
 # whether BLANKED-CMD (the host's own query) says the screen is blanked,
 # whether the first run of the demo (MODE_PID) is still the only one, and
@@ -211,17 +223,20 @@ blanked_period() {
     done
     IDLE=$idle
     echo "over $seconds s: blanked in $BLANKED samples, the demo's one run in $ALONE," \
-        "the X idle time grew in $GREW; X idle $IDLE ms at the end"
+        "the X idle time grew in $GREW; X idle $IDLE_START ms before, $IDLE ms at the end"
 }
 
 # stays_blanked SECONDS: what blanked_period counted: blanked, the one run
-# and the idle time growing in every sample; and that run still draws its
+# and the idle time growing in every sample, and by the whole period since
+# the screen saver was started (idle_first); and that run still draws its
 # moving picture into the host's window (MODE_WINDOW).
 stays_blanked() {
     WIN=$MODE_WINDOW
     [ "$BLANKED" -eq "$1" ] || fail "the screen was blanked in $BLANKED of $1 samples"
     [ "$ALONE" -eq "$1" ] || fail "the demo's first run was the only one in $ALONE of $1 samples"
     [ "$GREW" -eq "$1" ] || fail "the X idle time grew in $GREW of $1 samples: the demo reset it"
+    [ "$IDLE" -ge $((IDLE_START + $1 * 1000)) ] ||
+        fail "the X idle time is $IDLE ms after $1 s, from $IDLE_START ms: the demo reset it"
     moving_trails "" 250
 }
 
@@ -478,6 +493,7 @@ sustained)
     start_xscreensaver
     # Where the demo inhibits the screen saver, xscreensaver unblanks at
     # once, and its command says so: the period below counts it.
+    idle_first
     xscreensaver-command -activate >"$WORK/activate.log" 2>&1 || true
     mode_run 1
     blanked_period 12 saver_blanked
@@ -491,8 +507,17 @@ sustained)
 mate)
     start_x 24 800x600
     start_mate
+    idle_first
     mate-screensaver-command --activate >"$WORK/activate.log" 2>&1 || true
     mate_run
+    # mate-screensaver gives a mode an environment of its own, without the
+    # caller's LD_LIBRARY_PATH: there the demo loads the system's SDL 1.2.
+    maps=$(cat "/proc/$MODE_PID/maps")
+    if [[ $maps == *libSDL2-2.0* ]]; then
+        echo "the demo runs on the layer over SDL2"
+    else
+        echo "the demo runs on classic SDL 1.2"
+    fi
     blanked_period 12 mate_blanked
     check "blanked, with the demo drawing and the X idle time growing" stays_blanked 12
     ;;
