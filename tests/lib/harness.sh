@@ -41,6 +41,8 @@
 #                           VERSION (sdl_linked_version) is loaded with
 #                           (tools/facts.sh, with the other shared facts)
 #   start_x DEPTH [WxH]     a private Xvfb; exports DISPLAY
+#   private_bus NAME TYPE   a private D-Bus bus (session or system) in
+#                           WORK/NAME; sets BUS_ADDRESS
 #
 # The demo (one at a time), with its hooks, set before start_demo:
 #   PROG                    the program
