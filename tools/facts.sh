@@ -16,6 +16,12 @@
 #                            from FILE or the standard input
 #   dsc_files DSC            the files a Debian .dsc lists, one a line
 #   window_geometry ID       "X Y WIDTH HEIGHT" of an X window (xwininfo)
+#   release_commit           the commit checked out in the current folder,
+#                            of which a release is made; status 1 where the
+#                            tree has none (no git, no checkout of its own,
+#                            no commit: the source archive), 2 where git
+#                            refuses the tree (another user's), with git's
+#                            own words and what to do
 #
 # Each prints its answer, or says on the standard error what it could not
 # find and returns 1.
@@ -76,4 +82,34 @@ window_geometry() {
     awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
         /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 }
         END { if (w == "" || h == "") exit 1; print x, y, w, h }' <<<"$info"
+}
+
+release_commit() {
+    local out owner
+    if ! command -v git >/dev/null; then
+        echo "git is not installed, so this tree has no commit to release" >&2
+        return 1
+    fi
+    if ! out=$(git rev-parse --show-toplevel 2>&1); then
+        if [[ $out == *"not a git repository"* ]]; then
+            echo "this tree is no git checkout (a source archive): it has no commit to release" >&2
+            return 1
+        fi
+        # git's own words: another user's checkout is "dubious ownership",
+        # with the exception that would let it in.
+        owner=$(stat -c %U "$(pwd -P)" 2>/dev/null) || owner=another user
+        printf '%s\n' "git refuses this tree:" "$out" >&2
+        if [[ $out == *"dubious ownership"* ]]; then
+            echo "The checkout belongs to $owner: run this as $owner, or, if you trust the tree, add the exception that git names." >&2
+        fi
+        return 2
+    fi
+    if [ "$out" != "$(pwd -P)" ]; then
+        echo "this tree is no git checkout of its own (it lies inside $out, as an unpacked source archive may): it has no commit to release" >&2
+        return 1
+    fi
+    git rev-parse --verify --quiet HEAD || {
+        echo "this git checkout has no commit yet: there is nothing to release" >&2
+        return 1
+    }
 }
