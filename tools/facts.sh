@@ -97,11 +97,13 @@ release_commit() {
         fi
         # git's own words: another user's checkout is "dubious ownership",
         # with the exception that would let it in.
-        owner=$(stat -c %U "$(pwd -P)" 2>/dev/null) || owner=another user
-        printf '%s\n' "git refuses this tree:" "$out" >&2
+        owner=$(stat -c %U "$(pwd -P)" 2>/dev/null) || owner="another user"
         if [[ $out == *"dubious ownership"* ]]; then
-            echo "The checkout belongs to $owner: run this as $owner, or, if you trust the tree, add the exception that git names." >&2
+            echo "git refuses this tree, which belongs to $owner: run this as $owner, or, if you trust the tree, add the exception that git names below" >&2
+        else
+            echo "git refuses this tree, in its words below" >&2
         fi
+        printf '%s\n' "$out" >&2
         return 2
     fi
     if [ "$out" != "$(pwd -P)" ]; then
