@@ -16,6 +16,8 @@
 #                            from FILE or the standard input
 #   dsc_files DSC            the files a Debian .dsc lists, one a line
 #   window_geometry ID       "X Y WIDTH HEIGHT" of an X window (xwininfo)
+#   flags_can_carry DIR      whether compiler flags can name DIR (no space,
+#                            quote, backslash, $ or backquote in its path)
 #   release_commit           the commit checked out in the current folder,
 #                            of which a release is made; status 1 where the
 #                            tree has none (no git, no checkout of its own,
@@ -82,6 +84,15 @@ window_geometry() {
     awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
         /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 }
         END { if (w == "" || h == "") exit 1; print x, y, w, h }' <<<"$info"
+}
+
+# A folder named in CFLAGS (-ffile-prefix-map) is split at its spaces by
+# the build systems and read by the shell in their rules.
+flags_can_carry() {
+    if [[ $1 == *[[:space:]\'\"\\\$\`]* ]]; then
+        echo "the checkout's path ($1) holds a space, a quote or one of \\ \$ \`, which the compilers' flags cannot carry; run it through a link whose path holds none (ln -s \"$1\" /tmp/vellarno, then from /tmp/vellarno)" >&2
+        return 1
+    fi
 }
 
 release_commit() {

@@ -137,6 +137,12 @@ if with_path "$WORK/bin/xwininfo:$PATH" window_geometry 0x1 >/dev/null 2>&1; the
     failed=1
 fi
 
+# Paths that compiler flags cannot carry, and one they can.
+check "a plain path in the flags" "" flags_can_carry /home/user/vellarno-1.0_x+y@z
+for name in "with space" "owner's" 'say "hi"' '$(x)' '`x`' 'back\slash' $'tab\there'; do
+    refuse "'$name' in the flags" flags_can_carry "/tmp/$name/vellarno"
+done
+
 # release_commit in a tree of each kind, with no settings of the user's:
 # TREE | status | what it says
 export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
