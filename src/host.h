@@ -20,6 +20,9 @@ bool shown_anywhere(void);
 // Whether the renderer can draw correctly on a screen of this format.
 bool draws_true_colour(const SDL_PixelFormat *f);
 
+// Before SDL_SetVideoMode: the program's icon on its window.
+void show_icon(void);
+
 // Right before the frame loop: how the run ends if the display is lost.
 void guard_frame_loop(void);
 

@@ -52,6 +52,7 @@ extern "C" int SDL_main(int argc, char **argv)
 
     if (argc > 1)
         s |= SDL_FULLSCREEN;
+    show_icon();
     o = SDL_SetVideoMode(w, h, K * 8, s);
     if (!o) {
         SDL_Quit();

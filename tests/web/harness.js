@@ -1,11 +1,12 @@
 // harness.js - what every web test shares: the page served by
 // `python3 -m http.server` (as the README tells visitors), headless Chromium
-// through puppeteer-core, bounded waits that say what they waited for, the
-// page's console watched for errors, and the colours the renderer can make.
+// (or Firefox, over WebDriver BiDi) through puppeteer-core, bounded waits
+// that say what they waited for, the page's console watched for errors, and
+// the colours the renderer can make.
 //
 // ctest sets VELLARNO_PAGE_DIR (the folder holding vellarno.html, .js and
-// .wasm: page/ of the build directory),
-// VELLARNO_CHROMIUM and NODE_PATH (where puppeteer-core is installed).
+// .wasm: page/ of the build directory), VELLARNO_CHROMIUM,
+// VELLARNO_FIREFOX and NODE_PATH (where puppeteer-core is installed).
 'use strict';
 
 const { spawn } = require('node:child_process');
@@ -16,6 +17,7 @@ const puppeteer = require('puppeteer-core');
 
 const PAGE_DIR = process.env.VELLARNO_PAGE_DIR;
 const CHROMIUM = process.env.VELLARNO_CHROMIUM || '/usr/bin/chromium';
+const FIREFOX = process.env.VELLARNO_FIREFOX || '/usr/bin/firefox-esr';
 const WIDTH = 800;
 const HEIGHT = 600;
 const FRAME_MS = 16;
@@ -95,22 +97,40 @@ function browserEnv(extra = {}) {
   };
 }
 
-async function launch() {
+// Firefox's settings for a device whose one pointer is a finger: its media
+// queries then say (pointer: coarse) and (hover: none), and it reports a
+// touch point. (WebDriver BiDi has no touch emulation that Firefox takes.)
+const FIREFOX_TOUCH_PREFS = {
+  'ui.primaryPointerCapabilities': 1, // coarse, no hover
+  'ui.allPointerCapabilities': 1,
+  'dom.maxtouchpoints.testing.value': 1,
+};
+
+// Starts headless Chromium or, with { browser: 'firefox' }, Firefox;
+// touch: true makes Firefox a touch device (Chromium is made one per page,
+// by its viewport: openPage).
+async function launch({ browser = 'chromium', touch = false } = {}) {
+  // Every call into the browser fails, saying which, after 30 s.
+  const limits = { timeout: 30000, protocolTimeout: 30000 };
+  if (browser === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox', executablePath: FIREFOX, headless: true, env: browserEnv(),
+      extraPrefsFirefox: touch ? FIREFOX_TOUCH_PREFS : {}, ...limits,
+    });
+  }
   const args = ['--window-size=1024,800'];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  // Every call into the browser fails, saying which, after 30 s.
-  return puppeteer.launch({
-    executablePath: CHROMIUM, headless: true, args, env: browserEnv(), timeout: 30000, protocolTimeout: 30000,
-  });
+  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, env: browserEnv(), ...limits });
 }
 
 // Opens the page, records everything the console or the network reports as
 // going wrong, and waits for the first frames. Resolves with the page and
-// the list of problems, which a test checks at its end.
-async function openPage(browser, url, { frames = 20 } = {}) {
+// the list of problems, which a test checks at its end. viewport is
+// puppeteer's (width, height, deviceScaleFactor, isMobile, hasTouch).
+async function openPage(browser, url, { frames = 20, viewport = { width: 1024, height: 800 } } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1024, height: 800 });
+  await page.setViewport(viewport);
   const problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error' || message.type() === 'warn')

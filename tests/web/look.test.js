@@ -1,7 +1,7 @@
-// look.test.js - what a visitor sees: the 800 x 600 canvas on black with
-// the title and how to end it, trails in the renderer's colours on a screen
-// cleared every frame, motion, the hidden cursor, a quiet console, and the
-// folder served, which holds the page alone.
+// look.test.js - what a visitor sees on a desktop: the 800 x 600 canvas
+// on black with the title and how to end it, trails in the renderer's
+// colours on a screen cleared every frame, motion, the hidden cursor, a
+// quiet console, and the folder served, which holds the page alone.
 'use strict';
 
 const { test, before, after } = require('node:test');
@@ -37,7 +37,7 @@ test('the page: title, an 800 x 600 canvas on black, how to end it', async () =>
       size: [canvas.width, canvas.height],
       box: [box.width, box.height],
       background: getComputedStyle(document.body).backgroundColor,
-      how: document.getElementById('how').textContent,
+      how: document.getElementById('how').innerText, // as shown: the desktop's line
       status: document.getElementById('status').textContent,
       output: document.getElementById('output').textContent,
     };
