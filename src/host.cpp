@@ -3,6 +3,7 @@
 // start-up, the desktop checks, and the end of a run whose display went
 // away. Each function says what it mends and why; vellarno.cpp calls them
 // in order.
+#include "facts.h"
 #include "host.h"
 #include "swarm_state.h"
 
@@ -184,7 +185,7 @@ static void (*alarm_before)(int);
 static void start_bound(void)
 {
     alarm_before = signal(SIGALRM, [](int) {
-        static const char line[] = "SDL error.     \n";
+        static const char line[] = SDL_ERROR_LINE "\n";
         if (write(STDOUT_FILENO, line, sizeof line - 1) < 0) {
             // nowhere left to say it
         }

@@ -24,6 +24,9 @@
 #                            no commit: the source archive), 2 where git
 #                            refuses the tree (another user's), with git's
 #                            own words and what to do
+#   program_fact NAME [FILE] a fact of the program's own, as src/facts.h
+#                            (or FILE) defines it: a string's text, a
+#                            number, or the swarm colours as "R,G,B ..."
 #
 # Each prints its answer, or says on the standard error what it could not
 # find and returns 1.
@@ -125,4 +128,22 @@ release_commit() {
         echo "this git checkout has no commit yet: there is nothing to release" >&2
         return 1
     }
+}
+
+# src/facts.h keeps each definition on one line: #define NAME "TEXT",
+# enum { NAME = NUMBER };, or the colours' #define NAME {R, G, B}, ....
+program_fact() {
+    local file=${2:-$(dirname "${BASH_SOURCE[0]}")/../src/facts.h} value
+    value=$(sed -nE -e "s/^#define $1 \"(.*)\"\$/\1/p" -e "s/^enum \{ $1 = ([0-9]+) \};\$/\1/p" \
+        -e "s/^#define $1 (\{[0-9, {}]*\})\$/\1/p" "$file") || value=
+    if [ -z "$value" ] || [[ $value == *$'\n'* ]]; then
+        echo "$file defines no single $1" >&2
+        return 1
+    fi
+    if [[ $value == \{* ]]; then
+        value=${value//, /,}
+        value=${value//\},\{/ }
+        value=${value//[\{\}]/}
+    fi
+    printf '%s\n' "$value"
 }

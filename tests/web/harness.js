@@ -20,7 +20,18 @@ const CHROMIUM = process.env.VELLARNO_CHROMIUM || '/usr/bin/chromium';
 const FIREFOX = process.env.VELLARNO_FIREFOX || '/usr/bin/firefox-esr';
 const WIDTH = 800;
 const HEIGHT = 600;
-const FRAME_MS = 16;
+
+// The program's own facts, as src/facts.h defines them on one line each
+// (tools/facts.sh reads them the same way for the shell tests).
+const FACTS = fs.readFileSync(path.join(__dirname, '..', '..', 'src', 'facts.h'), 'utf8').split('\n');
+function programFact(name) {
+  const found = FACTS.map((line) =>
+    line.match(new RegExp(`^enum \\{ ${name} = ([0-9]+) \\};$`)) ||
+    line.match(new RegExp(`^#define ${name} (\\{[0-9, {}]*\\})$`))).filter(Boolean);
+  if (found.length !== 1) throw new Error(`src/facts.h defines no single ${name}`);
+  return found[0][1];
+}
+const FRAME_MS = Number(programFact('FRAME_MS'));
 
 if (!PAGE_DIR) throw new Error('VELLARNO_PAGE_DIR must name the directory holding vellarno.html');
 
@@ -230,7 +241,7 @@ function lateness(steady) {
 // The renderer's colours as 0xRRGGBB, each with the number of particles
 // that can wear it: leaders are white and followers their swarm's colour,
 // both dimmed to age a (1 oldest, 64 newest) as component * a / 64.
-const SWARM_COLOURS = [[255, 16, 16], [0, 255, 0], [255, 255, 64], [64, 128, 255]];
+const SWARM_COLOURS = JSON.parse(`[${programFact('SWARM_COLOURS').replace(/\{/g, '[').replace(/\}/g, ']')}]`);
 function rendererColours() {
   const colours = new Map();
   const add = (rgb, age, particles) => {
@@ -347,6 +358,27 @@ async function launchHeaded() {
   }
 }
 
+// servedPage([options], [then]): for a test file that looks at one served
+// page in headless Chromium, registers node:test's before and after hooks
+// that start the server and the browser, open the page (openPage's
+// options), await then(run) where given, and close them all; returns what
+// they set up, run = { server, browser, page, problems }, filled in once
+// the before hook has run.
+function servedPage(options, then) {
+  const { before, after } = require('node:test');
+  const run = {};
+  before(async () => {
+    run.server = await serve();
+    run.browser = await launch();
+    Object.assign(run, await openPage(run.browser, run.server.url, options));
+    if (then) await then(run);
+  });
+  after(async () => {
+    await closeAll(run.browser, run.server);
+  });
+  return run;
+}
+
 async function closeAll(...things) {
   for (const thing of things) if (thing) await within('closing the browser and the server', 15000, thing.close());
 }
@@ -354,5 +386,5 @@ async function closeAll(...things) {
 module.exports = {
   WIDTH, HEIGHT, FRAME_MS, PAGE_DIR,
   waitUntil, within, serve, launch, launchHeaded, KEEPS_BACKGROUND_RUNNING, openPage, flips, waitFrames, exitStatus, waitExit, recordFrames, waitOnSchedule, lateness,
-  rendererColours, readCanvas, checkPicture, closeAll,
+  rendererColours, readCanvas, checkPicture, closeAll, servedPage,
 };
