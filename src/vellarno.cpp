@@ -57,6 +57,7 @@ extern "C" int SDL_main(int argc, char **argv)
         puts(MODE_ERROR_LINE);
         return 1;
     }
+    fit_picture();
     SDL_WM_SetCaption(CAPTION, NULL);
 
     srand((unsigned)time(NULL));

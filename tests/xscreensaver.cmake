@@ -19,5 +19,5 @@ foreach(case blank sustained mate inhibit preview embedded window stale)
             $<TARGET_FILE:window_xprobe> $<TARGET_FILE:sdl_linked_version>
             $<TARGET_FILE:sdl_probe> ${case}
             ${CMAKE_BINARY_DIR}/packaging/screensavers/vellarno.desktop)
-  set_tests_properties(xscreensaver.${case} PROPERTIES TIMEOUT 120)
+  set_tests_properties(xscreensaver.${case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
 endforeach()
