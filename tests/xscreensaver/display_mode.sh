@@ -456,13 +456,18 @@ blank_cycles() {
 
 # --- the table ----------------------------------------------------------
 
+# only_as_root: the screen savers run here as nobody, and only root can make
+# the runs another user's (setpriv), or mount (unshare, for mate).
+only_as_root() {
+    [ "$(id -u)" -eq 0 ] || skip "the screen saver runs here as nobody, which needs root (setpriv)"
+}
+
 export SDL_PROBE_LOG=$WORK/probe.log
 PRELOAD=$probe
 
 case $case in
 blank)
-    # Only root can make the runs another user's (setpriv).
-    [ "$(id -u)" -eq 0 ] || skip "xscreensaver runs here as nobody, which needs root (setpriv)"
+    only_as_root
     start_x 24 800x600
     blank_cycles
     ;;
@@ -491,6 +496,7 @@ window)
     term_ends yes own
     ;;
 sustained)
+    only_as_root
     start_x 24 800x600
     start_xscreensaver
     # Where the demo inhibits the screen saver, xscreensaver unblanks at
@@ -507,6 +513,7 @@ sustained)
     saver_command -deactivate
     ;;
 mate)
+    only_as_root
     start_x 24 800x600
     start_mate
     idle_first
