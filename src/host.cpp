@@ -42,6 +42,27 @@ bool shown_anywhere(void)
 
 /*
 ==================
+own_window
+
+False when SDL draws into a window of someone else's, the one SDL_WINDOWID
+names: xscreensaver's (join_screensaver copies its id there), its settings
+preview, a program that embeds the demo, or the root window itself, as
+desktop-background tools run it. The caption and the hidden cursor are for
+the program's own window only. Set on a window of someone else's, both
+outlive the run: the window keeps the caption, and the invisible cursor
+stays defined on it, so that after a run on the root window the pointer
+was gone over the whole desktop. xscreensaver hides the pointer over its
+own window itself.
+==================
+*/
+bool own_window(void)
+{
+    const char *window = SDL_getenv("SDL_WINDOWID");
+    return !window || !*window;
+}
+
+/*
+==================
 draws_true_colour
 
 Whether the renderer can draw on a screen of this pixel format: pixels of 2
@@ -141,59 +162,118 @@ static void prefer_software_flip(bool windowed)
     SDL_putenv(framebuffer);
 }
 
+#ifdef VELLARNO_X11
 /*
 ==================
 end_without_shutdown
 
-Registered with atexit once the frame loop is about to start, after
-SDL_Quit, so that it runs first. The process is ending while the loop still
-runs only from inside a library that gives up: Xlib does so when the
-connection to the X server is lost (the server or the desktop session went
-away), with status 1. The layer over SDL2 would then shut its video down
-over the dead connection and wait there forever, at full CPU, so the run
-ends here with Xlib's status, without SDL_Quit: there is nothing left to
-give back to that server. (Classic SDL 1.2 forgets a lost display itself;
-there the run ends with the same status.)
+Registered with atexit right after SDL_Quit, so that it runs first. Every
+way the program ends on its own after SDL_Init shuts SDL down before it
+returns (a start-up failure, the end of the frame loop); a process that is
+ending with SDL's video still up is ending from inside a library that gives
+up: Xlib does so when the connection to the X server is lost (the server
+or the desktop session went away), with status 1, at start-up or while the
+loop runs. The layer over SDL2 would then shut its video down over the
+dead connection and wait there forever, at full CPU, so the run ends here
+with Xlib's status, without SDL_Quit: there is nothing left to give back
+to that server. (Classic SDL 1.2 forgets a lost display itself; there the
+run ends with the same status.)
 ==================
 */
 static void end_without_shutdown(void)
 {
-    if (!E)
-        return; // the loop has ended: the ordinary way out
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return; // SDL is shut down: the program's own way out
     fflush(NULL);
     _Exit(1);
 }
 
 /*
 ==================
+start_up_overdue
+
+The start-up's bound has passed: the X server has stopped answering (or
+never did) somewhere between SDL_Init and the first frame, and SDL's X11
+driver would wait for its reply for ever, at no CPU and with no word, as
+would the layer over SDL2, which has taken SIGTERM for a quit event of its
+own by then. The start-up fails as a refused SDL_Init does, with its line
+and status 1; this runs as a signal handler, so the line is written
+directly, and nothing else is done.
+==================
+*/
+static void start_up_overdue(int)
+{
+    static const char line[] = "SDL error.     \n";
+    if (write(STDOUT_FILENO, line, sizeof line - 1) < 0) {
+        // nowhere left to say it
+    }
+    _exit(1);
+}
+
+// The SIGALRM handler that was there before the start-up's bound, put back
+// when it ends.
+static void (*before_bound)(int);
+#endif
+
+/*
+==================
 init_video
 
-SDL_Init of the video, given 10 s: an X server that accepts the
-connection and never answers would keep SDL's X11 driver waiting for its
-reply for ever, at no CPU and with no word (and the layer over SDL2 has by
-then taken SIGTERM for a quit event of its own). Past the limit the
-start-up fails as a refused SDL_Init does, with its line and status 1.
-The alarm runs only for the call; nothing after it is bounded. Where SDL
-does not draw through X11 (Windows, the page) it is the plain call.
+SDL_Init of the video. Where SDL draws through X11 it starts the start-up's
+bound: from here to the first frame shown (first_frame_shown) the run has
+10 s, past which start_up_overdue ends it. Every step of the way talks to
+the X server, and each would wait for a server that stops answering. Where
+SDL does not draw through X11 (Windows, the page) it is the plain call.
 ==================
 */
 int init_video(void)
 {
 #ifdef VELLARNO_X11
-    void (*before)(int) = signal(SIGALRM, [](int) {
-        static const char line[] = "SDL error.     \n";
-        if (write(STDOUT_FILENO, line, sizeof line - 1) < 0) {
-            // nowhere left to say it
-        }
-        _exit(1);
-    });
+    before_bound = signal(SIGALRM, start_up_overdue);
     alarm(10);
-    const int status = SDL_Init(SDL_INIT_VIDEO);
-    alarm(0);
-    signal(SIGALRM, before);
-    return status;
-#else
+#endif
     return SDL_Init(SDL_INIT_VIDEO);
+}
+
+/*
+==================
+guard_display
+
+Called once, right after SDL_Init and atexit(SDL_Quit): from here on, to
+the end of the run, a lost X server ends it at once with status 1, through
+the exit handler that runs before SDL_Quit and the signal below.
+==================
+*/
+void guard_display(void)
+{
+#ifdef VELLARNO_X11
+    atexit(end_without_shutdown);
+    // Once the X server has gone, the next write to its connection can
+    // raise SIGPIPE before Xlib sees the loss; the run then ends as a lost
+    // connection ends it everywhere else, at once with status 1.
+    signal(SIGPIPE, [](int) { _exit(1); });
+#endif
+}
+
+/*
+==================
+first_frame_shown
+
+Called after each frame is drawn and flipped; after the first, the
+start-up's bound ends, and later calls do nothing. (Once the loop runs, a
+server that stops answering is waited for: a server grab or a suspended
+desktop may hold it as long as it likes.)
+==================
+*/
+void first_frame_shown(void)
+{
+#ifdef VELLARNO_X11
+    static bool shown;
+    if (shown)
+        return;
+    shown = true;
+    alarm(0);
+    signal(SIGALRM, before_bound);
 #endif
 }
 
@@ -210,23 +290,4 @@ void prepare_host(bool windowed)
     join_screensaver(); // before SDL reads SDL_WINDOWID and sets its handlers
 #endif
     prefer_software_flip(windowed);
-}
-
-/*
-==================
-guard_frame_loop
-
-Called once, right before the frame loop: the exit handler and the signal
-that end a run whose X server has gone.
-==================
-*/
-void guard_frame_loop(void)
-{
-    atexit(end_without_shutdown);
-#ifdef VELLARNO_X11
-    // Once the X server has gone, the next write to its connection can
-    // raise SIGPIPE before Xlib sees the loss; the run then ends as a lost
-    // connection ends it everywhere else, at once with status 1.
-    signal(SIGPIPE, [](int) { _exit(1); });
-#endif
 }

@@ -11,16 +11,25 @@
 // window (windowed) or in full screen.
 void prepare_host(bool windowed);
 
-// SDL_Init of the video, bounded in time where SDL draws through X11.
+// SDL_Init of the video; where SDL draws through X11 it starts a bound in
+// time on the start-up, which ends once the first frame is shown.
 int init_video(void);
+
+// Right after SDL_Init and atexit(SDL_Quit): how the run ends, from then
+// on, if the display is lost.
+void guard_display(void);
 
 // False when SDL fell back on its own to a driver that shows nothing.
 bool shown_anywhere(void);
 
+// False when SDL draws into a window the program did not make (SDL_WINDOWID):
+// its caption and cursor are left as they are.
+bool own_window(void);
+
 // Whether the renderer can draw correctly on a screen of this format.
 bool draws_true_colour(const SDL_PixelFormat *f);
 
-// Right before the frame loop: how the run ends if the display is lost.
-void guard_frame_loop(void);
+// After each frame of the loop: the first one ends the start-up's bound.
+void first_frame_shown(void);
 
 #endif

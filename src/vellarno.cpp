@@ -34,6 +34,7 @@ extern "C" int SDL_main(int argc, char **argv)
         return 1;
     }
     atexit(SDL_Quit);
+    guard_display();
     if (!shown_anywhere()) {
         SDL_Quit();
         puts("SDL error.     ");
@@ -58,13 +59,13 @@ extern "C" int SDL_main(int argc, char **argv)
         puts("error!");
         return 1;
     }
-    SDL_WM_SetCaption("           Vellarno", NULL);
+    if (own_window())
+        SDL_WM_SetCaption("           Vellarno", NULL);
 
     srand((unsigned)time(NULL));
     place_swarms();
-    SDL_ShowCursor(SDL_DISABLE);
-
-    guard_frame_loop();
+    if (own_window())
+        SDL_ShowCursor(SDL_DISABLE);
 
     // ---- frame loop: draw, step, events, then wait for the deadline ----
     // The deadline advances by a fixed 16 ms and is never reset, so a late
@@ -74,6 +75,7 @@ extern "C" int SDL_main(int argc, char **argv)
     while (E) {
         u += FRAME_MS;
         draw_frame();
+        first_frame_shown();
         step_swarms();
 
         while (SDL_PollEvent(&n))

@@ -22,7 +22,14 @@ target_include_directories(window_hold_first_frame PRIVATE ${CMAKE_CURRENT_LIST_
   $<TARGET_PROPERTY:SDL::SDL,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(window_hold_first_frame PRIVATE ${CMAKE_DL_LIBS})
 
-foreach(helper window_xprobe window_hold_first_frame)
+# Preloaded under the demo: takes the X server away inside a call of its
+# start-up.
+add_library(window_lose_server MODULE ${x11_dir}/lose_server.c)
+target_include_directories(window_lose_server PRIVATE ${CMAKE_CURRENT_LIST_DIR}/lib
+  $<TARGET_PROPERTY:SDL::SDL,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(window_lose_server PRIVATE ${CMAKE_DL_LIBS})
+
+foreach(helper window_xprobe window_hold_first_frame window_lose_server)
   target_compile_options(${helper} PRIVATE -Wall -Wextra)
 endforeach()
 
@@ -74,6 +81,24 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 foreach(case ${_cases})
   x11_test(server_gone.${case} server_gone.sh ${case})
+endforeach()
+
+# The X server lost inside each call of the start-up, up to the first
+# frame: gone (KILL) or no longer answering (STOP), in a window and in full
+# screen.
+foreach(signal KILL STOP)
+  foreach(call SDL_Init SDL_GetVideoInfo SDL_SetVideoMode SDL_WM_SetCaption SDL_ShowCursor SDL_Flip)
+    foreach(mode window full_screen)
+      string(TOLOWER "${signal}" _how)
+      x11_test(server_lost_at_start.${_how}.${call}.${mode} server_lost_at_start.sh
+        $<TARGET_FILE:window_lose_server> ${signal} ${call} ${mode})
+    endforeach()
+  endforeach()
+endforeach()
+
+# A window the program did not make, named by SDL_WINDOWID, left as found.
+foreach(case root window)
+  x11_test(foreign_window.${case} foreign_window.sh ${case})
 endforeach()
 
 foreach(case driver mute depth8 depth30 mode)
