@@ -16,6 +16,10 @@
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #define VELLARNO_X11 1
 #include <signal.h>
+#include <stddef.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -213,6 +217,93 @@ static void start_up_overdue(int)
 // The SIGALRM handler that was there before the start-up's bound, put back
 // when it ends.
 static void (*before_bound)(int);
+
+// The X server's local socket, where SDL's X11 driver talks to one through
+// it (DISPLAY ":N" or "unix:N"); an empty path otherwise.
+static struct sockaddr_un server_socket;
+
+// The SIGSEGV action that was there before the start-up's, put back when
+// it ends (SDL's own, a sanitizer's, or the default).
+static struct sigaction before_crash;
+
+/*
+==================
+server_gone
+
+Whether nothing listens on the X server's socket any more, neither the
+abstract one, where Xlib looks first on Linux, nor the one in the file
+system: the server has ended. Only system calls, for a signal handler.
+==================
+*/
+static bool server_gone(void)
+{
+    for (int abstract = 0; abstract < 2; abstract++) {
+        struct sockaddr_un address;
+        memset(&address, 0, sizeof address);
+        address.sun_family = AF_UNIX;
+        const size_t length = strlen(server_socket.sun_path);
+        memcpy(address.sun_path + abstract, server_socket.sun_path, length);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0)
+            return false;
+        const socklen_t size = (socklen_t)(offsetof(struct sockaddr_un, sun_path) + abstract + length);
+        const bool listening = connect(fd, (struct sockaddr *)&address, size) == 0;
+        close(fd);
+        if (listening)
+            return false;
+    }
+    return true;
+}
+
+/*
+==================
+crashed_at_start
+
+SIGSEGV during the start-up. When the X server goes away while SDL sets
+the video mode, the layer over SDL2 can take a reply that never came for
+one that did, inside Mesa's GLX, and crash there (5 runs in 60 in full
+screen, the server killed 0 to 0.3 s after the start). Where the server is
+gone the run ends as Xlib ends it when it sees the loss, with status 1.
+Where it still listens, the crash is none of a lost display's: the action
+that was there before is put back, and the fault, raised again on return,
+ends the run as it would have without this handler.
+==================
+*/
+static void crashed_at_start(int)
+{
+    if (server_gone())
+        _exit(1);
+    sigaction(SIGSEGV, &before_crash, NULL);
+}
+
+/*
+==================
+local_server
+
+Fills server_socket with the path of the X server's local socket, when
+SDL's video driver is X11 and DISPLAY names a server on this machine;
+false otherwise.
+==================
+*/
+static bool local_server(void)
+{
+    char driver[32];
+    const char *display = getenv("DISPLAY");
+    if (!SDL_VideoDriverName(driver, sizeof driver) || SDL_strcasecmp(driver, "x11") != 0 ||
+        !display)
+        return false;
+    const char *colon = strrchr(display, ':');
+    const size_t host = colon ? (size_t)(colon - display) : 0;
+    if (!colon || !(host == 0 || (host == 4 && strncmp(display, "unix", 4) == 0)))
+        return false;
+    char *end;
+    const long number = strtol(colon + 1, &end, 10);
+    if (end == colon + 1 || (*end && *end != '.') || number < 0)
+        return false;
+    snprintf(server_socket.sun_path, sizeof server_socket.sun_path - 1, "/tmp/.X11-unix/X%ld",
+             number);
+    return true;
+}
 #endif
 
 /*
@@ -252,6 +343,15 @@ void guard_display(void)
     // raise SIGPIPE before Xlib sees the loss; the run then ends as a lost
     // connection ends it everywhere else, at once with status 1.
     signal(SIGPIPE, [](int) { _exit(1); });
+    // Until the first frame, a crash while the local X server is gone ends
+    // the run as the lost server does (crashed_at_start).
+    if (local_server()) {
+        struct sigaction crash;
+        memset(&crash, 0, sizeof crash);
+        crash.sa_handler = crashed_at_start;
+        sigemptyset(&crash.sa_mask);
+        sigaction(SIGSEGV, &crash, &before_crash);
+    }
 #endif
 }
 
@@ -274,6 +374,8 @@ void first_frame_shown(void)
     shown = true;
     alarm(0);
     signal(SIGALRM, before_bound);
+    if (server_socket.sun_path[0])
+        sigaction(SIGSEGV, &before_crash, NULL);
 #endif
 }
 

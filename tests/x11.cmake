@@ -95,6 +95,13 @@ foreach(signal KILL STOP)
     endforeach()
   endforeach()
 endforeach()
+# A crash inside the mode's setting: with the server gone (as in Mesa's
+# GLX) and with the server there.
+foreach(signal CRASH LIVE_CRASH)
+  string(TOLOWER "${signal}" _how)
+  x11_test(server_lost_at_start.${_how}.SDL_SetVideoMode.full_screen server_lost_at_start.sh
+    $<TARGET_FILE:window_lose_server> ${signal} SDL_SetVideoMode full_screen)
+endforeach()
 
 # A window the program did not make, named by SDL_WINDOWID, left as found.
 foreach(case root window)

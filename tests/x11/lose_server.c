@@ -6,7 +6,11 @@
  *                       or SDL_Flip (the first)
  *   LOSE_SERVER_PID     the X server's process
  *   LOSE_SERVER_SIGNAL  KILL: the server goes away; STOP: it stops
- *                       answering, its connections left open
+ *                       answering, its connections left open; NONE: it
+ *                       stays
+ *   LOSE_SERVER_CRASH   1: then the call crashes (a write through a null
+ *                       pointer), as Mesa's GLX can when its server has
+ *                       gone
  *
  * As the program's own call starts, the signal goes to the server, and the
  * real call is made once the server is dead (its connections closed) or
@@ -59,7 +63,8 @@ static int chosen(const char *name, void *real, void *caller)
     return 1;
 }
 
-/* Sends the signal to the server and waits until it has taken effect. */
+/* Sends the signal to the server and waits until it has taken effect;
+ * then crashes, if asked to. */
 static void lose_server(void)
 {
     const char *how = getenv("LOSE_SERVER_SIGNAL");
@@ -69,6 +74,8 @@ static void lose_server(void)
     int tries;
     char state;
 
+    if (how && strcmp(how, "NONE") == 0)
+        goto lost;
     if (pid <= 0 || kill(pid, sig) != 0) {
         fprintf(stderr, "%s: cannot signal the X server (LOSE_SERVER_PID)\n", PRELOAD_NAME);
         abort();
@@ -78,11 +85,14 @@ static void lose_server(void)
     for (tries = 0; tries < 1000; tries++) {
         state = process_state(pid);
         if (sig == SIGKILL ? state == 0 || state == 'Z' : state == 'T')
-            return;
+            goto lost;
         nanosleep(&pause, NULL);
     }
     fprintf(stderr, "%s: the X server did not take SIG%s\n", PRELOAD_NAME, how ? how : "KILL");
     abort();
+lost:
+    if (preload_env_number("LOSE_SERVER_CRASH", 0))
+        *(volatile int *)NULL = 0;
 }
 
 /* In each wrapper: real, the function behind it, found once; and the

@@ -10,6 +10,11 @@
 #           start-up's bound (10 s from its start) ends the run with
 #           "SDL error.     " and status 1; once the server answers again,
 #           no window of the demo is left on it.
+#           CRASH: the server goes away and the call then crashes (a
+#           write through a null pointer), as Mesa's GLX can on the layer
+#           when its server has gone: the run ends with status 1 all the
+#           same. LIVE_CRASH: the call crashes while the server stays: the
+#           crash is not hidden (status neither 0 nor 1).
 #   CALL    SDL_Init, SDL_GetVideoInfo, SDL_SetVideoMode, SDL_WM_SetCaption,
 #           SDL_ShowCursor, SDL_Flip (the first frame's)
 #   MODE    window, or full_screen (an argument; under a window manager on
@@ -23,10 +28,14 @@ window) ;;
 full_screen) args=(word) ;;
 *) fail "unknown mode $mode" ;;
 esac
+crash=0
 case $signal in
 KILL | STOP) ;;
+CRASH) signal=KILL crash=1 ;;
+LIVE_CRASH) signal=NONE crash=1 ;;
 *) fail "unknown signal $signal" ;;
 esac
+ulimit -c 0 # a crash leaves no core file behind
 
 start_x 24 1024x768
 if [ "$RUNTIME" = compat ] && [ "$mode" = full_screen ]; then start_window_manager; fi
@@ -37,12 +46,22 @@ at_exit 'kill -CONT "$XVFB_PID" 2>/dev/null || true'
 # The probe would go with the server, or wait on it.
 XPROBE=
 PRELOAD=$lib
-LAUNCHER=(env LOSE_SERVER_CALL="$call" LOSE_SERVER_PID="$XVFB_PID" LOSE_SERVER_SIGNAL="$signal")
+LAUNCHER=(env LOSE_SERVER_CALL="$call" LOSE_SERVER_PID="$XVFB_PID" LOSE_SERVER_SIGNAL="$signal"
+    LOSE_SERVER_CRASH="$crash")
 # The start-up's 10 s, and the time it takes to start up to the call.
 END_LIMIT=20
 start_demo "${args[@]}"
 
-if [ "$signal" = KILL ]; then
+if [ "$signal" = NONE ]; then
+    not_running() { ! running; }
+    poll "$END_LIMIT" not_running || fail "the demo did not end within $END_LIMIT s"
+    status=0
+    wait "$DEMO_PID" || status=$?
+    DEMO_PID=
+    [ "$status" -ne 0 ] && [ "$status" -ne 1 ] && [ "$status" -ne 124 ] ||
+        fail "exit status $status: the crash was hidden"
+    echo "crashed with status $status"
+elif [ "$signal" = KILL ]; then
     # (What it prints depends on where the loss meets SDL: Xlib's word on
     # stderr, a start-up failure's line, or with no server at SDL_Init, on
     # classic SDL, its text-mode driver's "Bad pixel format".)
