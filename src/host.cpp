@@ -8,6 +8,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 // Where SDL draws through X11, that is on Unix systems but not in the
 // browser (Emscripten calls itself Unix too), and never on Windows: the
@@ -17,7 +18,6 @@
 #define VELLARNO_X11 1
 #include <signal.h>
 #include <stddef.h>
-#include <string.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -51,18 +51,37 @@ own_window
 False when SDL draws into a window of someone else's, the one SDL_WINDOWID
 names: xscreensaver's (join_screensaver copies its id there), its settings
 preview, a program that embeds the demo, or the root window itself, as
-desktop-background tools run it. The caption and the hidden cursor are for
-the program's own window only. Set on a window of someone else's, both
-outlive the run: the window keeps the caption, and the invisible cursor
-stays defined on it, so that after a run on the root window the pointer
-was gone over the whole desktop. xscreensaver hides the pointer over its
-own window itself.
+desktop-background tools run it. The caption is for the program's own
+window only: set on a window of someone else's, it outlives the run (the
+root window kept it).
 ==================
 */
 bool own_window(void)
 {
     const char *window = SDL_getenv("SDL_WINDOWID");
     return !window || !*window;
+}
+
+/*
+==================
+hides_cursor
+
+Whether the cursor is hidden over the window: the program's own, or
+xscreensaver's (SDL_WINDOWID names the window XSCREENSAVER_WINDOW names).
+Classic SDL 1.2 puts its own arrow on the window it draws into, over the
+blank cursor that xscreensaver gives its window, so there it must be hidden
+again; xscreensaver destroys the window once the demo has had SIGTERM, and
+the hidden cursor with it. Anywhere else the invisible cursor would stay
+defined on the window after the run: on the root window, the pointer was
+gone over the whole desktop.
+==================
+*/
+bool hides_cursor(void)
+{
+    if (own_window())
+        return true;
+    const char *saver = SDL_getenv("XSCREENSAVER_WINDOW");
+    return saver && strcmp(saver, SDL_getenv("SDL_WINDOWID")) == 0;
 }
 
 /*

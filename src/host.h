@@ -23,8 +23,12 @@ void guard_display(void);
 bool shown_anywhere(void);
 
 // False when SDL draws into a window the program did not make (SDL_WINDOWID):
-// its caption and cursor are left as they are.
+// its caption is left as it is.
 bool own_window(void);
+
+// Whether the cursor is hidden over the window: the program's own, or
+// xscreensaver's.
+bool hides_cursor(void);
 
 // Whether the renderer can draw correctly on a screen of this format.
 bool draws_true_colour(const SDL_PixelFormat *f);

@@ -64,7 +64,7 @@ extern "C" int SDL_main(int argc, char **argv)
 
     srand((unsigned)time(NULL));
     place_swarms();
-    if (own_window())
+    if (hides_cursor())
         SDL_ShowCursor(SDL_DISABLE);
 
     // ---- frame loop: draw, step, events, then wait for the deadline ----
