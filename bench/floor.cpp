@@ -1,20 +1,22 @@
 // floor.cpp - the least an SDL 1.2 program of the demo's kind pays per
-// frame: the same window, the same 16 ms schedule with the same deadline
+// frame: the same window, the same FRAME_MS schedule with the same deadline
 // logic and the same event handling as the demo, but each frame only maps
 // black, locks the screen, clears it with SDL_FillRect, unlocks and flips.
 // The whole-process benchmark runs it beside the demo as the reference.
 #include <SDL.h>
 
+#include "facts.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 
-enum { WIDTH = 800, HEIGHT = 600, FRAME_MS = 16 };
+enum { WIDTH = 800, HEIGHT = 600 };
 
 int main(int argc, char **argv)
 {
     (void)argv;
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        puts("SDL error.     ");
+        puts(SDL_ERROR_LINE);
         return 1;
     }
     atexit(SDL_Quit);
@@ -22,7 +24,7 @@ int main(int argc, char **argv)
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
     int bytes = info->vfmt->BytesPerPixel;
     if (bytes != 2 && bytes != 4) {
-        puts("Bad pixel format");
+        puts(BAD_FORMAT_LINE);
         SDL_Quit();
         return 1;
     }
@@ -32,11 +34,11 @@ int main(int argc, char **argv)
         flags |= SDL_FULLSCREEN;
     SDL_Surface *screen = SDL_SetVideoMode(WIDTH, HEIGHT, bytes * 8, flags);
     if (!screen) {
-        puts("error!");
+        puts(MODE_ERROR_LINE);
         SDL_Quit();
         return 1;
     }
-    SDL_WM_SetCaption("           Vellarno", NULL);
+    SDL_WM_SetCaption(CAPTION, NULL);
     SDL_ShowCursor(SDL_DISABLE);
 
     int running = 1;

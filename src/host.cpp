@@ -3,6 +3,7 @@
 // start-up, the desktop checks, and the end of a run whose display went
 // away. Each function says what it mends and why; vellarno.cpp calls them
 // in order.
+#include "facts.h"
 #include "host.h"
 #include "swarm_state.h"
 
@@ -16,11 +17,15 @@
 // signals.
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #define VELLARNO_X11 1
+#include <SDL_syswm.h> // with Xlib's types, for the calls loaded below
+#include <dlfcn.h>
 #include <signal.h>
 #include <stddef.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "icon_pixels.h"
 #endif
 
 /*
@@ -213,29 +218,36 @@ static void end_without_shutdown(void)
 
 /*
 ==================
-start_up_overdue
+start_bound, end_bound
 
-The start-up's bound has passed: the X server has stopped answering (or
-never did) somewhere between SDL_Init and the first frame, and SDL's X11
-driver would wait for its reply for ever, at no CPU and with no word, as
-would the layer over SDL2, which has taken SIGTERM for a quit event of its
-own by then. The start-up fails as a refused SDL_Init does, with its line
-and status 1; this runs as a signal handler, so the line is written
-directly, and nothing else is done.
+Steps of the start-up that wait on the X server, given 10 s: a server that
+accepts the connection and never answers, or stops answering while the
+demo starts, would keep the wait going for ever, at no CPU and with no
+word (and the layer over SDL2 has by then taken SIGTERM for a quit event of
+its own, so only SIGKILL would end it). Past the limit the start-up fails
+as a refused SDL_Init does, with its line and status 1, written directly
+from the signal handler.
 ==================
 */
-static void start_up_overdue(int)
+static void (*alarm_before)(int);
+
+static void start_bound(void)
 {
-    static const char line[] = "SDL error.     \n";
-    if (write(STDOUT_FILENO, line, sizeof line - 1) < 0) {
-        // nowhere left to say it
-    }
-    _exit(1);
+    alarm_before = signal(SIGALRM, [](int) {
+        static const char line[] = SDL_ERROR_LINE "\n";
+        if (write(STDOUT_FILENO, line, sizeof line - 1) < 0) {
+            // nowhere left to say it
+        }
+        _exit(1);
+    });
+    alarm(10);
 }
 
-// The SIGALRM handler that was there before the start-up's bound, put back
-// when it ends.
-static void (*before_bound)(int);
+static void end_bound(void)
+{
+    alarm(0);
+    signal(SIGALRM, alarm_before);
+}
 
 // The X server's local socket, where SDL's X11 driver talks to one through
 // it (DISPLAY ":N" or "unix:N"); an empty path otherwise.
@@ -330,17 +342,16 @@ static bool local_server(void)
 init_video
 
 SDL_Init of the video. Where SDL draws through X11 it starts the start-up's
-bound: from here to the first frame shown (first_frame_shown) the run has
-10 s, past which start_up_overdue ends it. Every step of the way talks to
-the X server, and each would wait for a server that stops answering. Where
-SDL does not draw through X11 (Windows, the page) it is the plain call.
+bound (start_bound), which runs from here to the first frame shown
+(first_frame_shown): every step of the way talks to the X server, and each
+would wait for a server that stops answering. Where SDL does not draw
+through X11 (Windows, the page) it is the plain call.
 ==================
 */
 int init_video(void)
 {
 #ifdef VELLARNO_X11
-    before_bound = signal(SIGALRM, start_up_overdue);
-    alarm(10);
+    start_bound();
 #endif
     return SDL_Init(SDL_INIT_VIDEO);
 }
@@ -391,10 +402,351 @@ void first_frame_shown(void)
     if (shown)
         return;
     shown = true;
-    alarm(0);
-    signal(SIGALRM, before_bound);
+    end_bound();
     if (server_socket.sun_path[0])
         sigaction(SIGSEGV, &before_crash, NULL);
+#endif
+}
+
+#ifdef VELLARNO_X11
+/*
+==================
+xlib, load_xlib
+
+The few calls of Xlib the program makes itself, looked up at run time in
+the libX11 that SDL's X11 driver loads anyway, so that the program links
+SDL alone. load_xlib is false where libX11 or one of the calls cannot be
+found; the steps that need them then leave the run as SDL makes it.
+==================
+*/
+static struct {
+    decltype(&XOpenDisplay) open;
+    decltype(&XCloseDisplay) close;
+    decltype(&XResourceManagerString) resources;
+    decltype(&XQueryExtension) query_extension;
+    decltype(&XDefaultScreen) default_screen;
+    decltype(&XDisplayWidth) width;
+    decltype(&XDisplayHeight) height;
+    decltype(&XInternAtom) intern;
+    decltype(&XChangeProperty) change_property;
+    decltype(&XFlush) flush;
+} xlib;
+
+static bool load_xlib(void)
+{
+    if (xlib.open)
+        return true;
+    void *lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib)
+        return false;
+    // Kept loaded for the life of the process, as SDL keeps it.
+#define XLIB_CALL(field, name) \
+    if (!(xlib.field = reinterpret_cast<decltype(xlib.field)>(dlsym(lib, name)))) \
+        return false;
+    XLIB_CALL(close, "XCloseDisplay")
+    XLIB_CALL(resources, "XResourceManagerString")
+    XLIB_CALL(query_extension, "XQueryExtension")
+    XLIB_CALL(default_screen, "XDefaultScreen")
+    XLIB_CALL(width, "XDisplayWidth")
+    XLIB_CALL(height, "XDisplayHeight")
+    XLIB_CALL(intern, "XInternAtom")
+    XLIB_CALL(change_property, "XChangeProperty")
+    XLIB_CALL(flush, "XFlush")
+    XLIB_CALL(open, "XOpenDisplay") // last: it marks the table complete
+#undef XLIB_CALL
+    return true;
+}
+
+/*
+==================
+on_layer
+
+Whether the SDL 1.2 loaded is the layer over SDL2 (which calls itself
+1.2.50 and up) rather than classic SDL 1.2.15. Known before SDL_Init.
+==================
+*/
+static bool on_layer(void)
+{
+    return SDL_Linked_Version()->patch >= 50;
+}
+
+/*
+==================
+through_x11
+
+Whether SDL will draw through an X server: a display is named and no
+other video driver is asked for. (SDL2 on Wayland gets the desktop's scale
+from the compositor itself, and full screen there switches no mode.)
+==================
+*/
+static bool through_x11(void)
+{
+    const char *display = getenv("DISPLAY");
+    const char *driver = getenv("SDL_VIDEODRIVER");
+    return display && *display && (!driver || SDL_strcasecmp(driver, "x11") == 0);
+}
+
+/*
+==================
+whole_number
+
+The text as a whole number from 1 to 99, or 0 when it is anything else.
+==================
+*/
+static int whole_number(const char *text)
+{
+    if (!text || !*text)
+        return 0;
+    int n = 0;
+    for (const char *c = text; *c; c++) {
+        if (*c < '0' || *c > '9' || n > 9)
+            return 0;
+        n = n * 10 + (*c - '0');
+    }
+    return n;
+}
+
+/*
+==================
+resource_dpi
+
+Xft.dpi in the X resources of the root window (RESOURCE_MANAGER, as xrdb
+and the desktops' settings daemons write it), in whole dots per inch, or 0
+where it is not set. The value may carry a fraction, which is dropped.
+==================
+*/
+static int resource_dpi(const char *resources)
+{
+    static const char name[] = "Xft.dpi";
+    for (const char *line = resources; line && *line;) {
+        while (*line == ' ' || *line == '\t')
+            line++;
+        if (SDL_strncmp(line, name, sizeof name - 1) == 0) {
+            const char *c = line + sizeof name - 1;
+            while (*c == ' ' || *c == '\t')
+                c++;
+            if (*c == ':') {
+                c++;
+                while (*c == ' ' || *c == '\t')
+                    c++;
+                int dpi = 0;
+                for (; *c >= '0' && *c <= '9' && dpi < 100000; c++)
+                    dpi = dpi * 10 + (*c - '0');
+                return dpi;
+            }
+        }
+        line = SDL_strchr(line, '\n');
+        if (line)
+            line++;
+    }
+    return 0;
+}
+
+/*
+==================
+desktop
+
+What the X server says of the desktop, read once before SDL_Init over a
+connection of the program's own: the scale the desktop's settings ask for
+(whole, 1 where none is said), how many times 800 x 600 fits its screen,
+and whether the server says it is XWayland, which draws on a Wayland
+compositor (its XWAYLAND extension, from Xwayland 23.1 on). False where
+there is no server to ask.
+
+The scale is GDK_SCALE where that is a whole number, the window scale that
+GTK takes and that the desktop sets for a whole-number scale of its own
+(KDE Plasma does), or by hand; else Xft.dpi over 96, rounded down, which
+GNOME and KDE Plasma write for their scale, and a plain window manager's
+user sets in ~/.Xresources. A fractional scale (1.5, Xft.dpi 144) counts as 1: only whole steps
+keep the pixels even. QT_SCALE_FACTOR is not read: it is a factor on top
+of what Qt finds itself, not the desktop's scale.
+==================
+*/
+struct desktop_facts {
+    int scale;
+    int fits;
+    bool xwayland;
+};
+
+static bool desktop(desktop_facts *facts)
+{
+    if (!load_xlib())
+        return false;
+    start_bound(); // a server that never answers ends the start-up here
+    Display *display = xlib.open(NULL);
+    if (!display) {
+        end_bound();
+        return false;
+    }
+    int scale = whole_number(getenv("GDK_SCALE"));
+    if (!scale)
+        scale = resource_dpi(xlib.resources(display)) / 96;
+    facts->scale = scale > 0 ? scale : 1;
+    const int screen = xlib.default_screen(display);
+    const int across = xlib.width(display, screen) / w, down = xlib.height(display, screen) / h;
+    facts->fits = across < down ? across : down;
+    int opcode, event, error;
+    facts->xwayland = xlib.query_extension(display, "XWAYLAND", &opcode, &event, &error);
+    xlib.close(display);
+    end_bound();
+    return true;
+}
+
+/*
+==================
+scale_window
+
+A window on a desktop whose scale is 2 or more is made that many times
+800 x 600, each pixel an even block: the layer over SDL2 enlarges a window
+by SDL12COMPAT_WINDOW_SCALING (read at SDL_SetVideoMode, for a window of
+its own only, never in full screen) and scales by the method of
+SDL12COMPAT_SCALE_METHOD (read at SDL_Init), smooth unless it is
+"nearest". At 2x smooth scaling blurs every dot (some 11,700 colours in a
+crop where the frame has about 320); nearest keeps them sharp. The window
+is kept within the screen: a scale it cannot hold is lowered to the
+largest that fits.
+
+The user's own settings win: where SDL12COMPAT_WINDOW_SCALING is set the
+window is theirs entirely and neither name is set; where only
+SDL12COMPAT_SCALE_METHOD is, their method scales the window. Classic SDL
+1.2 cannot scale a window and reads neither name.
+==================
+*/
+static void scale_window(const desktop_facts *facts)
+{
+    int scale = facts->scale < facts->fits ? facts->scale : facts->fits;
+    if (scale < 2 || SDL_getenv("SDL12COMPAT_WINDOW_SCALING"))
+        return;
+    // SDL_putenv may keep the strings themselves: they live as long as
+    // the process.
+    static char scaling[] = "SDL12COMPAT_WINDOW_SCALING=N";
+    static char method[] = "SDL12COMPAT_SCALE_METHOD=nearest";
+    if (scale > 9)
+        scale = 9;
+    scaling[sizeof scaling - 2] = (char)('0' + scale);
+    SDL_putenv(scaling);
+    if (!SDL_getenv("SDL12COMPAT_SCALE_METHOD"))
+        SDL_putenv(method);
+}
+
+/*
+==================
+keep_mode
+
+Classic SDL 1.2 takes the full screen by switching the X server's video
+mode to 800 x 600 (XF86VidMode; its XRandR path is off unless asked for).
+XWayland cannot switch a Wayland output's mode: it emulates the switch by
+having the compositor scale the 800 x 600 to the whole output, so a 16:9
+output shows the picture stretched. Without the switch classic SDL covers
+the screen with its window and centres the picture in it, unscaled, in
+its shape, as on any X server with no modes to switch to. The user's own
+SDL_VIDEO_X11_VIDMODE wins. (The layer over SDL2 switches no mode for a
+picture like this one: it scales 800 x 600 to the screen, 4:3 kept.)
+==================
+*/
+static void keep_mode(void)
+{
+    if (SDL_getenv("SDL_VIDEO_X11_VIDMODE"))
+        return;
+    static char vidmode[] = "SDL_VIDEO_X11_VIDMODE=0";
+    SDL_putenv(vidmode);
+}
+
+/*
+==================
+fit_desktop
+
+The picture fitted to the desktop it is shown on: a window of the layer
+over SDL2 scaled to the desktop's scale (scale_window), and classic SDL's
+full screen kept in shape under XWayland (keep_mode). Only where SDL
+draws through X11, and not into a window that SDL_WINDOWID names, which is
+someone else's. The server is asked only where its answer changes a
+setting.
+==================
+*/
+static void fit_desktop(bool windowed)
+{
+    if (!through_x11() || SDL_getenv("SDL_WINDOWID"))
+        return;
+    const bool layer = on_layer();
+    if (layer != windowed)
+        return; // a window of classic SDL, or the layer's full screen: as they are
+    // A Wayland session names its compositor to every program it starts,
+    // X11 ones too; XWayland from 23.1 on also says what it is itself.
+    const char *wayland = getenv("WAYLAND_DISPLAY");
+    if (!layer && wayland && *wayland) {
+        keep_mode();
+        return;
+    }
+    desktop_facts facts;
+    if (!desktop(&facts))
+        return;
+    if (layer)
+        scale_window(&facts);
+    else if (facts.xwayland)
+        keep_mode();
+}
+
+/*
+==================
+mark_window
+
+Classic SDL 1.2 gives the window manager the icon as a pixmap in the
+window's WM_HINTS only; docks, task bars and window switchers look for
+_NET_WM_ICON, the icon as pixels, first. This sets it on classic SDL's
+window (made at SDL_Init, mapped at SDL_SetVideoMode). SDL2 under the
+layer sets it itself.
+==================
+*/
+static void mark_window(void)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (on_layer() || SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || !load_xlib())
+        return;
+    // The property's format 32 is an array of longs, whatever their width.
+    static long property[2 + ICON_SIZE * ICON_SIZE];
+    property[0] = property[1] = ICON_SIZE;
+    for (int i = 0; i < ICON_SIZE * ICON_SIZE; i++)
+        property[2 + i] = (long)icon_pixels[i];
+    if (info.info.x11.lock_func)
+        info.info.x11.lock_func();
+    Display *display = info.info.x11.display;
+    const Atom icon = xlib.intern(display, "_NET_WM_ICON", False);
+    const Atom cardinal = xlib.intern(display, "CARDINAL", False);
+    xlib.change_property(display, info.info.x11.wmwindow, icon, cardinal, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char *>(property), 2 + ICON_SIZE * ICON_SIZE);
+    xlib.flush(display);
+    if (info.info.x11.unlock_func)
+        info.info.x11.unlock_func();
+}
+#endif
+
+/*
+==================
+show_icon
+
+Before SDL_SetVideoMode, where SDL 1.2 takes the window's icon: the
+program's own (packaging/vellarno.svg, built in as icon_pixels.h), so that
+window managers, task bars and switchers show it rather than a generic
+glyph. The surface only wraps the static pixels; SDL copies them. Not for
+a window that SDL_WINDOWID names (xscreensaver's, or a preview's): that
+window and its icon are its owner's.
+==================
+*/
+void show_icon(void)
+{
+#ifdef VELLARNO_X11
+    if (SDL_getenv("SDL_WINDOWID"))
+        return;
+    SDL_Surface *icon = SDL_CreateRGBSurfaceFrom(icon_pixels, ICON_SIZE, ICON_SIZE, 32,
+                                                 ICON_SIZE * 4, 0x00ff0000, 0x0000ff00,
+                                                 0x000000ff, 0xff000000);
+    if (!icon)
+        return; // the window goes without
+    SDL_WM_SetIcon(icon, NULL);
+    SDL_FreeSurface(icon);
+    mark_window();
 #endif
 }
 
@@ -409,6 +761,7 @@ void prepare_host(bool windowed)
 {
 #ifdef VELLARNO_X11
     join_screensaver(); // before SDL reads SDL_WINDOWID and sets its handlers
+    fit_desktop(windowed);
 #endif
     prefer_software_flip(windowed);
 }

@@ -33,6 +33,9 @@ bool hides_cursor(void);
 // Whether the renderer can draw correctly on a screen of this format.
 bool draws_true_colour(const SDL_PixelFormat *f);
 
+// Before SDL_SetVideoMode: the program's icon on its window.
+void show_icon(void);
+
 // After each frame of the loop: the first one ends the start-up's bound.
 void first_frame_shown(void);
 

@@ -2,18 +2,15 @@
 // swarms.
 #include "swarm_state.h"
 
+#include "facts.h"
+
 #include <string.h>
 
 alignas(64) int32_t p[FRAMES][SWARMS][PARTICLES][AXES];
 int q;
 int32_t d[SWARMS][PARTICLES][AXES];
 int32_t b[SWARMS][AXES];
-const int P[SWARMS][3] = {
-    {255, 16, 16},  // red
-    {0, 255, 0},    // green
-    {255, 255, 64}, // yellow
-    {64, 128, 255}  // light blue
-};
+const int P[SWARMS][3] = {SWARM_COLOURS};
 int w = 800;
 int h = 600;
 

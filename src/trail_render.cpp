@@ -59,8 +59,12 @@ static void plot_followers(Uint8 *pixels, int pitch, const int32_t (*pos)[AXES],
 #define VELLARNO_AVX2 1
 #include <immintrin.h>
 
-// Followers plotted per step of the AVX2 loop; 256 is a whole number of them.
+// Followers plotted per step of the AVX2 loop. The loop has no tail, and
+// its aligned loads need each swarm's positions to start on 32 bytes: both
+// hold when the particle count is a whole number of packs.
 enum { PACK = 8 };
+static_assert(PARTICLES % PACK == 0,
+              "the AVX2 renderer plots particles eight at a time: PARTICLES must be a multiple of 8");
 
 /*
 ==================

@@ -2,15 +2,13 @@
 // across an 800 x 600 window (full screen with any argument), each particle
 // trailing its last 64 positions, until a key is pressed or the window is
 // closed.
+#include "facts.h"
 #include "host.h"
 #include "swarm_state.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
-
-// Milliseconds from one frame's deadline to the next: 62.5 frames per second.
-enum { FRAME_MS = 16 };
 
 /*
 ==================
@@ -30,14 +28,14 @@ extern "C" int SDL_main(int argc, char **argv)
     // holds the terminal (SDL's text-mode one) has given it back and the
     // line stays readable.
     if (init_video() < 0) {
-        puts("SDL error.     ");
+        puts(SDL_ERROR_LINE);
         return 1;
     }
     atexit(SDL_Quit);
     guard_display();
     if (!shown_anywhere()) {
         SDL_Quit();
-        puts("SDL error.     ");
+        puts(SDL_ERROR_LINE);
         return 1;
     }
 
@@ -47,20 +45,21 @@ extern "C" int SDL_main(int argc, char **argv)
     // SDL; a desktop it cannot draw on correctly is refused, not shown black.
     if (!draws_true_colour(v->vfmt)) {
         SDL_Quit();
-        puts("Bad pixel format");
+        puts(BAD_FORMAT_LINE);
         return 1;
     }
 
     if (argc > 1)
         s |= SDL_FULLSCREEN;
+    show_icon();
     o = SDL_SetVideoMode(w, h, K * 8, s);
     if (!o) {
         SDL_Quit();
-        puts("error!");
+        puts(MODE_ERROR_LINE);
         return 1;
     }
     if (own_window())
-        SDL_WM_SetCaption("           Vellarno", NULL);
+        SDL_WM_SetCaption(CAPTION, NULL);
 
     srand((unsigned)time(NULL));
     place_swarms();
@@ -68,7 +67,7 @@ extern "C" int SDL_main(int argc, char **argv)
         SDL_ShowCursor(SDL_DISABLE);
 
     // ---- frame loop: draw, step, events, then wait for the deadline ----
-    // The deadline advances by a fixed 16 ms and is never reset, so a late
+    // The deadline advances by a fixed FRAME_MS and is never reset, so a late
     // frame is followed by undelayed ones until the schedule is caught up.
     // Ticks wrap after 2^32 ms; the signed difference stays right across it.
     u = SDL_GetTicks();

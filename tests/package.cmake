@@ -20,6 +20,11 @@ if(NOT package_TESTS)
   return()
 endif()
 
+# The window's built-in icon is the packaged SVG's artwork.
+add_test(NAME package.icon_pixels
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/icon_pixels.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(package.icon_pixels PROPERTIES TIMEOUT 60)
+
 add_test(NAME package.tree
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/tree.sh ${CMAKE_SOURCE_DIR}
                  ${_package_tree} ${CMAKE_BUILD_TYPE} ${CMAKE_CXX_COMPILER})

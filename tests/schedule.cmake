@@ -24,6 +24,7 @@ vellarno_scaled(_schedule_discovery 30)
 
 add_executable(schedule_test ${CMAKE_CURRENT_LIST_DIR}/schedule/schedule_test.cpp)
 target_link_libraries(schedule_test PRIVATE GTest::gtest GTest::gtest_main)
+target_include_directories(schedule_test PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(schedule_test PRIVATE
   VELLARNO_PROGRAM="$<TARGET_FILE:vellarno>"
   TESTCLOCK_LIBRARY="$<TARGET_FILE:testclock>"

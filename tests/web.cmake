@@ -1,5 +1,5 @@
-# The page in headless Chromium, driven by puppeteer-core from node on the
-# host: served by `python3 -m http.server` from page/ of the build directory
+# The page in headless Chromium (and Firefox: web.fit.firefox), driven by
+# puppeteer-core from node on the host: served by `python3 -m http.server` from page/ of the build directory
 # (as the README tells visitors), looked
 # at, timed and pressed. Each test runs its own server and browser, so they
 # run in parallel. tools/web installs puppeteer-core, as pinned by
@@ -20,6 +20,15 @@ foreach(name look rate input freeze file)
   set_tests_properties(web.${name} PROPERTIES
     TIMEOUT 120
     ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
+endforeach()
+
+# The page on phones and a HiDPI desktop, in each browser.
+foreach(browser chromium firefox)
+  add_test(NAME web.fit.${browser}
+    COMMAND ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/fit.test.js ${browser})
+  set_tests_properties(web.fit.${browser} PROPERTIES
+    TIMEOUT 120
+    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium};VELLARNO_FIREFOX=${VELLARNO_PROGRAM_firefox_esr}")
 endforeach()
 
 # A page left in the background, in a headed Chromium on a private Xvfb:

@@ -59,6 +59,11 @@ foreach(bpp 16 32)
   x11_test(motion.${bpp} motion.sh ${depth})
 endforeach()
 
+# A window on a desktop that says its scale (Xft.dpi, GDK_SCALE).
+foreach(case dpi_192 dpi_288 capped gdk_scale gdk_scale_one fractional user_scaling user_method)
+  x11_test(hidpi.${case} hidpi.sh ${case})
+endforeach()
+
 foreach(case key close ignored)
   x11_test(input.${case} input.sh ${case})
 endforeach()

@@ -16,6 +16,9 @@
 #                            from FILE or the standard input
 #   dsc_files DSC            the files a Debian .dsc lists, one a line
 #   window_geometry ID       "X Y WIDTH HEIGHT" of an X window (xwininfo)
+#   program_fact NAME [FILE] a fact of the program's own, as src/facts.h
+#                            (or FILE) defines it: a string's text, a
+#                            number, or the swarm colours as "R,G,B ..."
 #
 # Each prints its answer, or says on the standard error what it could not
 # find and returns 1.
@@ -76,4 +79,22 @@ window_geometry() {
     awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
         /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 }
         END { if (w == "" || h == "") exit 1; print x, y, w, h }' <<<"$info"
+}
+
+# src/facts.h keeps each definition on one line: #define NAME "TEXT",
+# enum { NAME = NUMBER };, or the colours' #define NAME {R, G, B}, ....
+program_fact() {
+    local file=${2:-$(dirname "${BASH_SOURCE[0]}")/../src/facts.h} value
+    value=$(sed -nE -e "s/^#define $1 \"(.*)\"\$/\1/p" -e "s/^enum \{ $1 = ([0-9]+) \};\$/\1/p" \
+        -e "s/^#define $1 (\{[0-9, {}]*\})\$/\1/p" "$file") || value=
+    if [ -z "$value" ] || [[ $value == *$'\n'* ]]; then
+        echo "$file defines no single $1" >&2
+        return 1
+    fi
+    if [[ $value == \{* ]]; then
+        value=${value//, /,}
+        value=${value//\},\{/ }
+        value=${value//[\{\}]/}
+    fi
+    printf '%s\n' "$value"
 }

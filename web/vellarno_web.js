@@ -29,7 +29,9 @@ var LibraryVellarnoWeb = {
   $VellarnoWeb__postset:
     'SDL.defaults.discardOnLock = true;\n' +
     'SDL.defaults.opaqueFrontBuffer = false;\n' +
-    'VellarnoWeb.watchPage();\n',
+    'VellarnoWeb.watchPage();\n' +
+    'VellarnoWeb.leaveGestures();\n' +
+    'Module["close"] = VellarnoWeb.close;\n',
   $VellarnoWeb: {
     videoInfo: 0,   // the SDL_VideoInfo handed out, made on the first call
     slept: true,    // whether SDL_Delay ran since the last clear of the screen
@@ -63,6 +65,33 @@ var LibraryVellarnoWeb = {
         document.addEventListener(type, update);
       });
       update({ type: 'start' }); // a page opened in the background starts away
+    },
+
+    // Emscripten's SDL_SetVideoMode hangs SDL.receiveEvent on the canvas
+    // for the mouse, and for touches and the wheel too; for those it cancels
+    // every event (preventDefault), so over the canvas a finger could
+    // neither scroll nor zoom the page, nor the wheel scroll it. The program
+    // reads none of them (SDL would make mouse and touch events of them,
+    // which it ignores), so from the start the canvas refuses that handler
+    // for these events alone: they do there what they do on the rest of
+    // the page, and no handler of them holds up the browser's scrolling.
+    // The mouse's events still go to SDL as before, a tap's too (the mouse
+    // events the browser makes of it), so a click does what it did.
+    gestures: ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'wheel', 'mousewheel', 'DOMMouseScroll'],
+    leaveGestures: function() {
+      var canvas = Module['canvas'];
+      var add = canvas.addEventListener;
+      canvas.addEventListener = function(type, listener, options) {
+        if (listener === SDL.receiveEvent && VellarnoWeb.gestures.indexOf(type) >= 0) return;
+        add.call(this, type, listener, options);
+      };
+    },
+
+    // What closing the window is on the desktop: the program's quit event,
+    // taken at its next poll. The page's way to end the demo where there is
+    // no keyboard (Module.close).
+    close: function() {
+      SDL.events.push({ type: 'unload' });
     },
 
     // Milliseconds of the page's time: its monotonic clock, less the time

@@ -46,8 +46,8 @@ reduce() {
     esac
 }
 
-# The swarm colours at full brightness: red, green, yellow, light blue.
-SWARM_COLOURS="255,16,16 0,255,0 255,255,64 64,128,255"
+# The swarm colours at full brightness, "R,G,B" each (src/facts.h).
+SWARM_COLOURS=$(program_fact SWARM_COLOURS)
 
 # renderer_colours [REDUCE]: black, and white and the swarm colours dimmed
 # to each age a from 1 to 64, a component c drawn as (c * a) / 64.

@@ -75,9 +75,6 @@ set -euo pipefail
 
 HARNESS_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# The demo's caption, exactly as it sets it.
-CAPTION="           Vellarno"
-
 # --- the exit trap and its cleanups ----------------------------------------
 
 source "$HARNESS_LIB/cleanups.sh"
@@ -247,8 +244,15 @@ preload_for() {
     printf '%s\n' "$list"
 }
 
-# sdl_runtime, window_geometry and the other facts the tools share.
+# sdl_runtime, window_geometry and the other facts the tools share; and
+# the program's own, as src/facts.h defines them: its caption, the lines it
+# prints when start-up fails, its frame interval in milliseconds.
 source "$HARNESS_LIB/../../tools/facts.sh"
+CAPTION=$(program_fact CAPTION)
+SDL_ERROR_LINE=$(program_fact SDL_ERROR_LINE)
+BAD_FORMAT_LINE=$(program_fact BAD_FORMAT_LINE)
+MODE_ERROR_LINE=$(program_fact MODE_ERROR_LINE)
+FRAME_MS=$(program_fact FRAME_MS)
 
 # --- the X server -----------------------------------------------------------
 
@@ -518,10 +522,10 @@ end_by() {
 # sets it up) on the test's X server, before the demo starts, for what only
 # a window manager grants (the full-screen state the layer over SDL2 and
 # later wine ask it for). It takes the state that a window sets before it
-# is mapped, as EWMH has it; evilwm, which these tests ran before, wrote its
-# own over it, and wine 10, which asks that way, then sometimes took that
-# for the window manager's answer and stayed out of the full screen. Its
-# own windows are not the program's.
+# is mapped, as EWMH has it (one that writes its own state over it, as
+# evilwm does, makes wine 10, which asks that way, sometimes take that for
+# the window manager's answer and stay out of the full screen). Its own
+# windows are not the program's.
 WM_PID=
 WM_WINDOWS=
 start_window_manager() {

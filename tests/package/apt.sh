@@ -22,6 +22,6 @@ fi
 [ -x "$root/usr/bin/apt-get" ] || fail "no root at $root (package.root makes it)"
 # The whole tree, as the harness takes the shared facts from tools/.
 top=$(cd "$here/.." && pwd)
-DEBROOT_CACHE=$root.cache timeout 300 "$top/tools/debroot" run "$root" \
+DEBROOT_CACHE=$root.cache timeout "$(scaled 300)" "$top/tools/debroot" run "$root" \
     --bind "$top:/src" --bind "$WORK/deb:/deb" -- \
     bash /src/tests/package/apt_round_trip.sh "/deb/$(basename "$deb")"

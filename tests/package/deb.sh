@@ -110,7 +110,7 @@ check "the packaged binary is stripped" stripped
 binary_runs() {
     local out rc
     out=$(SDL_VIDEODRIVER=no-such-driver "${launcher[@]}" "$bin" 2>/dev/null) && rc=0 || rc=$?
-    [ "$rc" -eq 1 ] && [ "$out" = "SDL error.     " ] ||
+    [ "$rc" -eq 1 ] && [ "$out" = "$SDL_ERROR_LINE" ] ||
         fail "packaged binary exited $rc with '$out'"
 }
 check "the packaged binary is the program" binary_runs

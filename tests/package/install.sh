@@ -49,7 +49,7 @@ binary_runs() {
     local out rc
     out=$(SDL_VIDEODRIVER=no-such-driver "$prefix/bin/vellarno" 2>/dev/null) && rc=0 || rc=$?
     [ "$rc" -eq 1 ] || fail "installed vellarno exited $rc, expected 1"
-    [ "$out" = "SDL error.     " ] || fail "installed vellarno printed '$out'"
+    [ "$out" = "$SDL_ERROR_LINE" ] || fail "installed vellarno printed '$out'"
 }
 check "the installed binary is the program" binary_runs
 
@@ -125,7 +125,7 @@ manual_source() {
     whatis=$(lexgrog "$man6") || fail "lexgrog finds no NAME section"
     grep -qF 'vellarno - ' <<<"$whatis" || fail "lexgrog: $whatis"
     # The message with its five trailing spaces, exactly as the program prints it.
-    grep -qF '"SDL error.     "' <<<"$source_text" || fail "manual page lacks 'SDL error.' with its five spaces"
+    grep -qF "\"$SDL_ERROR_LINE\"" <<<"$source_text" || fail "manual page lacks '$SDL_ERROR_LINE' with its trailing spaces"
 }
 check "the manual page's source" manual_source
 
@@ -139,11 +139,13 @@ check "man renders the manual page without warnings" manual_warnings
 # Rendered one paragraph a line and no hyphenation, so phrases can be matched.
 text=$(MANWIDTH=10000 MAN_KEEP_FORMATTING= man -l "$man6" 2>/dev/null | col -b | tr -s ' ')
 manual_phrases() {
-    local phrase missing=()
+    local phrase missing=() sdl_error
+    # The rendered page squeezes the spaces that end the first line.
+    sdl_error=$(sed 's/ *$//' <<<"$SDL_ERROR_LINE")
     while IFS= read -r phrase; do
         [ -n "$phrase" ] || continue
         grep -qiF -- "$phrase" <<<"$text" || missing+=("$phrase")
-    done <<'PHRASES'
+    done <<PHRASES
 four coloured swarms of 256 particles
 leader, drawn in white
 trail of its last 64 positions
@@ -152,14 +154,14 @@ take the full screen
 Press any key, or close the window, to end the demo
 also a display mode for xscreensaver
 DIAGNOSTICS
-SDL error.
+$sdl_error
 SDL's video cannot start
 a driver that shows nothing on any screen
-Bad pixel format
+$BAD_FORMAT_LINE
 falls back to its text-mode driver
 neither 16 nor 32 bits per pixel
 15-bit desktop counts as 16
-error!
+$MODE_ERROR_LINE
 The window, or the full-screen mode, cannot be set
 EXIT STATUS
 ended by a key press or by closing the window

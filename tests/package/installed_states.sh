@@ -11,7 +11,7 @@ if [ "$1" != --inside ]; then
     root=$1
     [ "$(id -u)" -eq 0 ] || skip "a throwaway root needs root (tools/debroot)"
     [ -x "$root/usr/bin/apt-get" ] || fail "no root at $root (package.root makes it)"
-    timeout 120 "$src/tools/debroot" run "$root" --bind "$src:/src" -- \
+    timeout "$(scaled 120)" "$src/tools/debroot" run "$root" --bind "$src:/src" -- \
         bash /src/tests/package/installed_states.sh --inside
     exit
 fi

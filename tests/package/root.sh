@@ -20,7 +20,7 @@ FAIL_SHOWS=("$WORK/make.log")
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 [ -n "$suite" ] || fail "/etc/os-release names no release"
 packages_for package.root || fail "tests/needs does not say what the root needs"
-timeout 600 "$debroot" make "$root" "$suite" \
+timeout "$(scaled 600)" "$debroot" make "$root" "$suite" \
     --include "$(IFS=,; echo "${PACKAGES[*]}")" >"$WORK/make.log" 2>&1 ||
     fail "tools/debroot make did not make the root"
 echo PASS

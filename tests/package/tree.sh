@@ -8,7 +8,8 @@ source "$(dirname "$0")/common.sh"
 source=$1 tree=$2 type=$3 cxx=$4
 
 FAIL_SHOWS=("$WORK/log")
-"${CMAKE:-cmake}" -S "$source" -B "$tree" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE="$type" \
+# The demo preset (no tests) in this tree, with the build's type and compiler.
+"${CMAKE:-cmake}" -S "$source" --preset demo -B "$tree" -DCMAKE_BUILD_TYPE="$type" \
     -DCMAKE_CXX_COMPILER="$cxx" >"$WORK/log" 2>&1 || fail "the package tests' tree did not configure"
 "${CMAKE:-cmake}" --build "$tree" -j 4 >"$WORK/log" 2>&1 || fail "the package tests' tree did not build"
 echo PASS

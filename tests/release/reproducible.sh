@@ -76,7 +76,7 @@ for file in $files; do
         echo "== $file is made by one run only" >&2
     elif ! cmp -s "$a/$file" "$b/$file"; then
         echo "== $file differs; diffoscope says:" >&2
-        timeout 600 diffoscope --text "$work/$file.diff" "$a/$file" "$b/$file" >/dev/null 2>&1 || true
+        timeout "$(scaled 600)" diffoscope --text "$work/$file.diff" "$a/$file" "$b/$file" >/dev/null 2>&1 || true
         sed -n 1,150p "$work/$file.diff" >&2
     fi
 done

@@ -35,26 +35,27 @@ fi
 [ ! -s "$WORK/stdout" ] || fail "the program printed something"
 
 if [ -n "$clock" ]; then
-    # Flips 16 ms apart (modulo 2^32) and waits of 16 ms, across the change.
-    awk -v frames=$frames -v start=$start '
+    # Flips FRAME_MS apart (modulo 2^32) and waits of FRAME_MS, across the
+    # change.
+    awk -v frames=$frames -v start=$start -v ms="$FRAME_MS" '
         $1 == "flip" {
-            if (n && ($3 - last + 4294967296) % 4294967296 != 16) {
+            if (n && ($3 - last + 4294967296) % 4294967296 != ms) {
                 print "frame " $2 " shown at " $3 ", frame " n " at " last; bad = 1
             }
             if ($3 < start) crossed = 1
             n = $2; last = $3
         }
-        $1 == "delay" && $2 != 16 { print "a wait of " $2 " ms at " $3; bad = 1 }
+        $1 == "delay" && $2 != ms { print "a wait of " $2 " ms at " $3; bad = 1 }
         END {
             if (n != frames) { print n + 0 " frames shown, want " frames; bad = 1 }
-            if (start >= 2147483648 - 16 * frames && start < 2147483648 &&
+            if (start >= 2147483648 - ms * frames && start < 2147483648 &&
                 last < 2147483648) { print "the run ended before 2^31"; bad = 1 }
-            if (start >= 4294967296 - 16 * frames && !crossed) {
+            if (start >= 4294967296 - ms * frames && !crossed) {
                 print "the run ended before the wrap"; bad = 1
             }
             exit bad
         }' "$TESTCLOCK_LOG" || fail "the schedule broke across the tick count's change"
-    echo "$frames frames from tick $start to $(awk '$1 == "flip" { t = $3 } END { print t }' "$TESTCLOCK_LOG"), 16 ms apart, sanitizers silent"
+    echo "$frames frames from tick $start to $(awk '$1 == "flip" { t = $3 } END { print t }' "$TESTCLOCK_LOG"), $FRAME_MS ms apart, sanitizers silent"
 else
     echo "three seconds on the real clock, sanitizers silent"
 fi

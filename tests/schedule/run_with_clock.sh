@@ -8,5 +8,5 @@ source "$(dirname "$0")/../lib/harness.sh"
 prog=$1 clock=$2
 start_x 24
 status=0
-timeout -k 2 10 env LD_PRELOAD="$(preload_for "$prog" "$clock")" "$prog" </dev/null || status=$?
+timeout -k "$(scaled 2)" "$(scaled 10)" env LD_PRELOAD="$(preload_for "$prog" "$clock")" "$prog" </dev/null || status=$?
 exit "$status"

@@ -10,6 +10,8 @@
 // 2^32, so frame i must wait u - G exactly when that is positive as a signed
 // difference, and never otherwise. Each case also lists the waits it expects
 // outright.
+#include "facts.h"
+
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -24,8 +26,6 @@
 #include <vector>
 
 namespace {
-
-enum { FRAME_MS = 16 };
 
 struct Case {
     const char *name;

@@ -28,7 +28,7 @@ for entry in "${cases[@]}"; do
     IFS='|' read -r variant message <<<"$entry"
     variant=${variant// /} message=${message# }
     status=0
-    timeout 30 "$TOP/bench/run" "$variant" >"$WORK/run.log" 2>&1 || status=$?
+    timeout "$(scaled 30)" "$TOP/bench/run" "$variant" >"$WORK/run.log" 2>&1 || status=$?
     [ "$status" -eq 2 ] || fail "bench/run $variant: status $status, expected 2: $(cat "$WORK/run.log")"
     grep -qF -- "$message" "$WORK/run.log" || fail "bench/run $variant: no '$message' in: $(cat "$WORK/run.log")"
     ! grep -q '^== building' "$WORK/run.log" || fail "bench/run $variant began to build"

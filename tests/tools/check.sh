@@ -14,7 +14,7 @@ check=$TOP/tools/check
 
 # A failing stage hides nothing.
 status=0
-timeout 120 "$check" good broken absent good >"$WORK/summary.log" 2>&1 || status=$?
+timeout "$(scaled 120)" "$check" good broken absent good >"$WORK/summary.log" 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "with a failing stage: status $status, expected 1: $(cat "$WORK/summary.log")"
 summary=$(sed -n '/^== summary$/,$p' "$WORK/summary.log")
 want='== summary
@@ -37,7 +37,7 @@ first=$!
 holding() { [ -s "$STAGES_OUT/held.pid" ]; }
 poll 20 holding || fail "the stage holding a folder did not start: $(cat "$WORK/first.log")"
 status=0
-timeout 60 "$check" held good >"$WORK/second.log" 2>&1 || status=$?
+timeout "$(scaled 60)" "$check" held good >"$WORK/second.log" 2>&1 || status=$?
 folder=$(realpath "$STAGES_OUT")/folder
 summary=$(sed -n '/^== summary$/,$p' "$WORK/second.log")
 [ "$status" -eq 1 ] && [[ $summary == *"passed: good"* ]] &&
@@ -50,7 +50,7 @@ echo "ok: a second run on a held build folder is refused and names the first"
 
 # From a terminal (script's pseudo-terminal).
 status=0
-timeout 15 script -qec "$(printf '%q ' "$check" terminal)" /dev/null </dev/null >"$WORK/terminal.log" 2>&1 || status=$?
+timeout "$(scaled 15)" script -qec "$(printf '%q ' "$check" terminal)" /dev/null </dev/null >"$WORK/terminal.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "from a terminal, a stage touching it under timeout: status $status (124: it stopped there): $(cat "$WORK/terminal.log")"
 echo "ok: from a terminal nothing stops on it"
 
@@ -68,7 +68,7 @@ for entry in "${cases[@]}"; do
     status=0
     if [ "$how" = Ctrl-C ]; then
         { poll 20 started || true; printf '\003'; sleep 5; } |
-            timeout 60 script -qec "$(printf '%q ' "$check" slow good)" /dev/null >"$WORK/$how.log" 2>&1 || status=$?
+            timeout "$(scaled 60)" script -qec "$(printf '%q ' "$check" slow good)" /dev/null >"$WORK/$how.log" 2>&1 || status=$?
     else
         env --default-signal=INT setsid "$check" slow good </dev/null >"$WORK/$how.log" 2>&1 &
         pid=$!

@@ -20,7 +20,7 @@ for entry in "${cases[@]}"; do
     message=${message# }
     status=0
     # shellcheck disable=SC2086 # the case's words
-    timeout 60 "$DEBROOT" make $args >"$WORK/make.log" 2>&1 || status=$?
+    timeout "$(scaled 60)" "$DEBROOT" make $args >"$WORK/make.log" 2>&1 || status=$?
     [ "$status" -eq 1 ] || fail "make $args: status $status, expected 1: $(cat "$WORK/make.log")"
     grep -qF -- "$message" "$WORK/make.log" || fail "make $args: no '$message' in: $(cat "$WORK/make.log")"
     [ ! -e "$WORK/r" ] && [ ! -e "$WORK/r.lock" ] || fail "make $args left $WORK/r behind"

@@ -76,7 +76,7 @@ cmd='read line; echo "$line" >/out/line; echo ready >/out/ready; exec sleep 300'
     poll 20 poll_line || true
     printf '\003'
     sleep 5
-} | timeout 30 script -qec "$(printf '%q ' "$DEBROOT" run "$root" "${binds[@]}" -- sh -c "$cmd")" /dev/null \
+} | timeout "$(scaled 30)" script -qec "$(printf '%q ' "$DEBROOT" run "$root" "${binds[@]}" -- sh -c "$cmd")" /dev/null \
     >"$WORK/pty.log" 2>&1 || status=$?
 [ "$(cat "$out/line" 2>/dev/null)" = typed ] || fail "from a terminal, CMD did not read what was typed: $(cat "$WORK/pty.log")"
 [ "$status" -eq 130 ] || fail "from a terminal, Ctrl-C: status $status, expected 130: $(cat "$WORK/pty.log")"

@@ -3,7 +3,9 @@
 # SDL 1.2 versions of both runtimes and strings that are none, the
 # project() lines a version is taken from and those it must refuse, the
 # files of a signed .dsc, the multiarch triplet without dpkg-dev, and a
-# window's geometry from xwininfo's report. Every case runs and each
+# window's geometry from xwininfo's report, and the program's own facts
+# from a header of src/facts.h's form, with README.md's table of
+# failures and its frame interval held to them. Every case runs and each
 # failure is reported.
 source "$(dirname "$0")/common.sh"
 source "$TOP/tools/facts.sh"
@@ -133,6 +135,39 @@ chmod +x "$WORK/bin/xwininfo/xwininfo"
 check "a window's geometry" "-4 21 800 600" with_path "$WORK/bin/xwininfo:$PATH" window_geometry 0x600007
 if with_path "$WORK/bin/xwininfo:$PATH" window_geometry 0x1 >/dev/null 2>&1; then
     echo "FAIL a window that is gone: it has a geometry"
+    failed=1
+fi
+
+# program_fact on a header of the form src/facts.h keeps: strings with
+# their spaces, a number, the colours; a name defined twice or not at all
+# is refused.
+cat >"$WORK/facts.h" <<'FACTS'
+// a comment naming #define LINE "not this"
+#define LINE "Two words.     "
+#define TWICE "one"
+#define TWICE "two"
+enum { INTERVAL = 16 };
+#define COLOURS {255, 16, 16}, {0, 255, 0}
+FACTS
+check "a string, trailing spaces kept" "Two words.     " program_fact LINE "$WORK/facts.h"
+check "a number" 16 program_fact INTERVAL "$WORK/facts.h"
+check "the colours" "255,16,16 0,255,0" program_fact COLOURS "$WORK/facts.h"
+refuse "a name defined twice" program_fact TWICE "$WORK/facts.h"
+refuse "a name not defined" program_fact NONE "$WORK/facts.h"
+
+# The README's table of failures names each line as the program prints
+# it, and its opening gives the frame interval.
+readme=$(cat "$TOP/README.md")
+for name in SDL_ERROR_LINE BAD_FORMAT_LINE MODE_ERROR_LINE; do
+    line=$(program_fact "$name")
+    if [[ $readme != *$'\n'"| \`$line\` |"* ]]; then
+        echo "FAIL README.md's table of failures lacks '$line' ($name in src/facts.h)"
+        failed=1
+    fi
+done
+interval=$(program_fact FRAME_MS)
+if [[ $readme != *"redrawn every $interval ms"* ]]; then
+    echo "FAIL README.md does not say the picture is redrawn every $interval ms (FRAME_MS in src/facts.h)"
     failed=1
 fi
 

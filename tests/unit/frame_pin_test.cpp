@@ -63,7 +63,7 @@ uint64_t state_hash()
     return fnv1a(hash, &q, sizeof q);
 }
 
-// Recorded from the renderer and step as first written.
+// Recorded from the straightforward renderer and step.
 const Pin pins[] = {
     {16, 0x00f800, 0x0007e0, 0x00001f,
      {

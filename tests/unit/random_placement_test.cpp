@@ -109,8 +109,8 @@ TEST_F(Placement, ConsumesDrawsPerSwarmParticlesInOrderThenTarget)
             ASSERT_EQ(d[i][j][0], exact_range(-196608, 196608, r + 2));
             ASSERT_EQ(d[i][j][1], exact_range(-196608, 196608, r + 3));
         }
-        EXPECT_EQ(b[i][0], exact_range(0, 52428800, first + 1024));
-        EXPECT_EQ(b[i][1], exact_range(0, 39321600, first + 1025));
+        EXPECT_EQ(b[i][0], exact_range(0, 52428800, first + PARTICLES * 4));
+        EXPECT_EQ(b[i][1], exact_range(0, 39321600, first + PARTICLES * 4 + 1));
     }
 }
 

@@ -20,6 +20,14 @@ enum {
     NO_RETARGET = 547,       // O(0, 60) = 1
 };
 
+// A swarm's steering draws in a frame, one per axis of each particle (none
+// on its target), and a plain frame's draws: each swarm's retarget test and
+// its steering.
+enum {
+    STEERS = AXES * PARTICLES,
+    PLAIN_FRAME_DRAWS = SWARMS * (1 + STEERS),
+};
+
 // ---- g -------------------------------------------------------------------
 
 struct SteerCase {
@@ -133,13 +141,14 @@ struct DrawCountCase {
 TEST_F(Step, DrawsOncePerTestPerRetargetCoordinateAndPerUnequalSteer)
 {
     const DrawCountCase cases[] = {
-        {"plain frame", {547, 547, 547, 547}, {}, false, 2052},
-        {"plain frame, largest tests", {32767, 32767, 32767, 32767}, {}, false, 2052},
-        {"one equal coordinate", {547, 547, 547, 547}, {5}, false, 2051},
-        {"three equal coordinates", {547, 547, 547, 547}, {5, 6, 255}, false, 2049},
-        {"leader on its target", {547, 547, 547, 547}, {}, true, 2050},
-        {"two retargets", {0, 547, 546, 547}, {}, false, 2056},
-        {"all together", {547, 0, 547, 547}, {1}, true, 2051},
+        {"plain frame", {547, 547, 547, 547}, {}, false, PLAIN_FRAME_DRAWS},
+        {"plain frame, largest tests", {32767, 32767, 32767, 32767}, {}, false, PLAIN_FRAME_DRAWS},
+        {"one equal coordinate", {547, 547, 547, 547}, {5}, false, PLAIN_FRAME_DRAWS - 1},
+        {"three equal coordinates", {547, 547, 547, 547}, {5, 6, PARTICLES - 1}, false,
+         PLAIN_FRAME_DRAWS - 3},
+        {"leader on its target", {547, 547, 547, 547}, {}, true, PLAIN_FRAME_DRAWS - 2},
+        {"two retargets", {0, 547, 546, 547}, {}, false, PLAIN_FRAME_DRAWS + 2 * 2},
+        {"all together", {547, 0, 547, 547}, {1}, true, PLAIN_FRAME_DRAWS + 2 - 1 - 2},
     };
     for (const DrawCountCase &k : cases) {
         SCOPED_TRACE(k.what);
@@ -152,7 +161,7 @@ TEST_F(Step, DrawsOncePerTestPerRetargetCoordinateAndPerUnequalSteer)
         }
         // A retarget moves the target to (50, 50) pixels, off the leader.
         for (int i = 0; i < SWARMS; i++) {
-            int pushes = 2 * PARTICLES;
+            int pushes = STEERS;
             if (i == 1)
                 pushes -= (int)k.equal_x.size();
             if (i == 3 && k.leader_3_on_target && k.tests[i] > 546)
@@ -183,10 +192,10 @@ TEST_F(Step, RetargetsFiftyPixelsInsideTheEdgesXFirst)
     for (const RetargetCase &k : cases) {
         SCOPED_TRACE("r = " + std::to_string(k.rx) + ", " + std::to_string(k.ry));
         SetUp();
-        script_swarm(NO_RETARGET, 512);
-        script_swarm(NO_RETARGET, 512);
-        script_swarm(0, 512, 547, k.rx, k.ry);
-        script_swarm(NO_RETARGET, 512);
+        script_swarm(NO_RETARGET, STEERS);
+        script_swarm(NO_RETARGET, STEERS);
+        script_swarm(0, STEERS, 547, k.rx, k.ry);
+        script_swarm(NO_RETARGET, STEERS);
 
         step_swarms();
 
@@ -258,7 +267,7 @@ TEST_F(Step, FollowersSteerTowardWhereTheLeaderWasDrawn)
     for (int j = 1; j < PARTICLES; j++)
         p[q][0][j][0] = 101 * FIXED_ONE;
     scripted_rand::push(NO_RETARGET);
-    scripted_rand::push_repeated(547, 512);
+    scripted_rand::push_repeated(547, STEERS);
 
     step_swarms();
 
@@ -271,8 +280,8 @@ TEST_F(Step, FollowersSteerTowardWhereTheLeaderWasDrawn)
     EXPECT_EQ(d[0][0][1], PUSH_547_LEADER);
 }
 
-// From head 63 the step writes frame 0 = frame 63 + velocity and makes it
-// the newest; every other frame is left alone.
+// From the last history frame as head the step writes frame 0 = that frame
+// + velocity and makes it the newest; every other frame is left alone.
 TEST_F(Step, IntegratesIntoTheOldestFrameAndAdvancesTheHead)
 {
     scripted_rand::reset(99);
@@ -283,7 +292,7 @@ TEST_F(Step, IntegratesIntoTheOldestFrameAndAdvancesTheHead)
             for (int j = 0; j < PARTICLES; j++)
                 for (int k = 0; k < AXES; k++)
                     p[f][i][j][k] += f * 7; // tell the frames apart
-    q = 63;
+    q = FRAMES - 1;
     memcpy(before, p, sizeof p);
 
     step_swarms();
@@ -292,14 +301,15 @@ TEST_F(Step, IntegratesIntoTheOldestFrameAndAdvancesTheHead)
     for (int i = 0; i < SWARMS; i++)
         for (int j = 0; j < PARTICLES; j++)
             for (int k = 0; k < AXES; k++)
-                ASSERT_EQ(p[0][i][j][k], before[63][i][j][k] + d[i][j][k])
+                ASSERT_EQ(p[0][i][j][k], before[FRAMES - 1][i][j][k] + d[i][j][k])
                     << "swarm " << i << " particle " << j << " axis " << k;
     for (int f = 1; f < FRAMES; f++)
         ASSERT_EQ(memcmp(p[f], before[f], sizeof p[f]), 0) << "frame " << f << " changed";
 }
 
-// Every frame but the head holds a position no step can produce; after 63
-// steps none is left, and the 64th step rewrites the starting head.
+// Every frame but the head holds a position no step can produce; after
+// FRAMES - 1 steps none is left, and the next step rewrites the starting
+// head.
 TEST_F(Step, RewritesEverySlotInSixtyFourSteps)
 {
     const int32_t mark = 0x40000000; // 16384 pixels, far beyond any reach
@@ -320,10 +330,10 @@ TEST_F(Step, RewritesEverySlotInSixtyFourSteps)
             n += p[f][0][0][0] == mark;
         return n;
     };
-    for (int step = 1; step <= 63; step++) {
+    for (int step = 1; step <= FRAMES - 1; step++) {
         step_swarms();
         ASSERT_EQ(q, (20 + step) % FRAMES);
-        ASSERT_EQ(marked_frames(), 63 - step) << "after step " << step;
+        ASSERT_EQ(marked_frames(), FRAMES - 1 - step) << "after step " << step;
     }
     step_swarms();
     EXPECT_EQ(q, 20);

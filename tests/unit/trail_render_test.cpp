@@ -19,6 +19,9 @@ namespace {
 
 enum { PARKED = -100 * FIXED_ONE, HEAD = 37 };
 
+// The newest age, drawn at full brightness, and the last follower.
+enum { NEWEST = FRAMES, LAST = PARTICLES - 1 };
+
 struct Placed {
     int swarm, particle, age;
     int32_t x, y; // 16.16
@@ -124,15 +127,15 @@ TEST_P(TrailRender, DimsEachColourByAge)
     draw({
         {0, 0, 1, at(10), at(10)},
         {0, 0, 32, at(11), at(10)},
-        {0, 0, 64, at(12), at(10)},
+        {0, 0, NEWEST, at(12), at(10)},
         {1, 0, 2, at(13), at(10)},
         {0, 1, 1, at(14), at(10)},
         {1, 1, 1, at(15), at(10)},
-        {2, 1, 64, at(16), at(10)},
-        {2, 200, 63, at(17), at(10)},
-        {3, 1, 64, at(18), at(10)},
-        {3, 255, 32, at(19), at(10)},
-        {3, 0, 64, at(20), at(10)},
+        {2, 1, NEWEST, at(16), at(10)},
+        {2, 200, NEWEST - 1, at(17), at(10)},
+        {3, 1, NEWEST, at(18), at(10)},
+        {3, LAST, 32, at(19), at(10)},
+        {3, 0, NEWEST, at(20), at(10)},
     });
     expect_screen({
         {10, 10, 3, 3, 3, "leader, age 1"},
@@ -156,21 +159,21 @@ TEST_P(TrailRender, ClipsToTheScreen)
 {
     const int32_t right = 800 * FIXED_ONE, bottom = 600 * FIXED_ONE;
     draw({
-        {3, 1, 64, -FIXED_ONE, at(300)},
-        {3, 2, 64, -1, at(301)},
-        {3, 3, 64, 0, at(302)},
-        {3, 4, 64, right - 1, at(303)},
-        {3, 5, 64, right, at(304)},
-        {3, 6, 64, INT32_MIN, at(305)},
-        {3, 7, 64, INT32_MAX, at(306)},
-        {3, 8, 64, at(400), -1},
-        {3, 9, 64, at(401), -FIXED_ONE},
-        {3, 10, 64, at(402), 0},
-        {3, 11, 64, at(403), bottom - 1},
-        {3, 12, 64, at(404), bottom},
-        {3, 13, 64, at(405), INT32_MIN},
-        {3, 14, 64, 0, 0},
-        {3, 15, 64, right - 1, bottom - 1},
+        {3, 1, NEWEST, -FIXED_ONE, at(300)},
+        {3, 2, NEWEST, -1, at(301)},
+        {3, 3, NEWEST, 0, at(302)},
+        {3, 4, NEWEST, right - 1, at(303)},
+        {3, 5, NEWEST, right, at(304)},
+        {3, 6, NEWEST, INT32_MIN, at(305)},
+        {3, 7, NEWEST, INT32_MAX, at(306)},
+        {3, 8, NEWEST, at(400), -1},
+        {3, 9, NEWEST, at(401), -FIXED_ONE},
+        {3, 10, NEWEST, at(402), 0},
+        {3, 11, NEWEST, at(403), bottom - 1},
+        {3, 12, NEWEST, at(404), bottom},
+        {3, 13, NEWEST, at(405), INT32_MIN},
+        {3, 14, NEWEST, 0, 0},
+        {3, 15, NEWEST, right - 1, bottom - 1},
         // one trail leaving the screen: only its inside pieces show
         {2, 20, 10, -2 * FIXED_ONE, at(500)},
         {2, 20, 20, at(5), at(500)},
@@ -201,7 +204,7 @@ TEST_P(TrailRender, LaterStoresWinWherePixelsCoincide)
         {2, 4, 40, at(32), at(20)},
         {1, 0, 50, at(33), at(20)},
         {1, 7, 50, at(33), at(20)},
-        {1, 255, 50, at(34), at(20)},
+        {1, LAST, 50, at(34), at(20)},
         {2, 0, 50, at(34), at(20)},
         {2, 5, 30, at(35), at(20)},
         {2, 0, 31, at(35), at(20)},
@@ -251,15 +254,15 @@ TEST_P(TrailRender, AddressesRowsByPitchAndWritesNothingOffScreen)
     ASSERT_NE(padded, nullptr) << SDL_GetError();
 
     place({
-        {0, 0, 64, at(799), at(0)},
-        {1, 1, 64, at(0), at(1)},
-        {3, 1, 64, at(123), at(457)},
-        {3, 2, 64, -1, at(0)},
-        {3, 3, 64, at(800), at(599)},
-        {3, 4, 64, at(0), -1},
-        {3, 5, 64, at(799), -1},
-        {3, 6, 64, at(0), at(600)},
-        {3, 7, 64, at(799), at(600)},
+        {0, 0, NEWEST, at(799), at(0)},
+        {1, 1, NEWEST, at(0), at(1)},
+        {3, 1, NEWEST, at(123), at(457)},
+        {3, 2, NEWEST, -1, at(0)},
+        {3, 3, NEWEST, at(800), at(599)},
+        {3, 4, NEWEST, at(0), -1},
+        {3, 5, NEWEST, at(799), -1},
+        {3, 6, NEWEST, at(0), at(600)},
+        {3, 7, NEWEST, at(799), at(600)},
     });
     o = padded;
     draw_frame();

@@ -4,9 +4,12 @@
 # Every script is called as  SCRIPT PROGRAM SDL_RUNTIME [ARG...]  and
 # sources this file without arguments: it takes the first two off the
 # script's arguments and sets PROG. The tests are for the SDL 1.2 layer
-# over SDL2: classic SDL 1.2 has no Wayland driver.
+# over SDL2: classic SDL 1.2 has no Wayland driver. A script that runs
+# through XWayland alone, on either runtime, sets EITHER_RUNTIME=yes before
+# it sources this file.
 #
-#   start_sway [xwayland]   a headless sway with one 1024 x 768 output, and
+#   start_sway [xwayland]   a headless sway with one output, SWAY_OUTPUT
+#                           (1024x768 unless set before), and
 #                           with xwayland XWayland started at once; sets
 #                           SWAY_WAYLAND (its socket's name), SWAY_DISPLAY
 #                           (XWayland's) and exports XDG_RUNTIME_DIR, a
@@ -26,7 +29,7 @@ shift 2
 
 RUNTIME=$(sdl_runtime "$SDL_RUNTIME") || fail "cannot read the SDL version"
 echo "SDL runtime: $RUNTIME"
-[ "$RUNTIME" = compat ] ||
+[ "$RUNTIME" = compat ] || [ -n "${EITHER_RUNTIME:-}" ] ||
     fail "these tests need the SDL 1.2 layer over SDL2; classic SDL 1.2 has no Wayland driver (tools/check runs them only where the programs load the layer)"
 
 # The demo's windows, for the harness's wait_end: the nodes of sway's tree
@@ -46,7 +49,7 @@ start_sway() {
     export XDG_RUNTIME_DIR=$WORK/runtime
     mkdir -m 0700 "$XDG_RUNTIME_DIR"
     {
-        echo "output * resolution 1024x768"
+        echo "output * resolution ${SWAY_OUTPUT:-1024x768}"
         if [ -n "$xwayland" ]; then echo "xwayland force"; else echo "xwayland disable"; fi
     } >"$WORK/sway.conf"
     # sway before 1.8 refuses to run as root: there it runs as an

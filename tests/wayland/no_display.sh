@@ -1,6 +1,6 @@
 #!/bin/bash
 # no_display.sh PROGRAM SDL_RUNTIME CASE - a start where no display
-# answers: stdout is exactly "SDL error.     " and a newline, the exit
+# answers: stdout is exactly the SDL error line and a newline, the exit
 # status is 1, and nothing is left running. WAYLAND_DISPLAY names a socket
 # that is not there, in a private XDG_RUNTIME_DIR.
 #   nowhere       no DISPLAY, no SDL_VIDEODRIVER: SDL finds no display and
@@ -35,7 +35,7 @@ LAUNCHER=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${settings[@]}")
 LIST_WINDOWS=: # no display, no window
 start_demo
 wait_end 1
-printf 'SDL error.     \n' >"$WORK/expected"
+printf '%s\n' "$SDL_ERROR_LINE" >"$WORK/expected"
 cmp -s "$WORK/stdout" "$WORK/expected" ||
-    fail "stdout is $(od -c "$WORK/stdout"), expected \"SDL error.     \\n\""
+    fail "stdout is $(od -c "$WORK/stdout"), expected \"$SDL_ERROR_LINE\\n\""
 echo PASS

@@ -4,28 +4,17 @@
 // them, and ends within two frames of a key pressed meanwhile.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./harness.js');
 
 const FREEZE_MS = 3000;
 
-let server, browser, page, problems;
-
-before(async () => {
-  server = await web.serve();
-  browser = await web.launch();
-  ({ page, problems } = await web.openPage(browser, server.url));
-  await web.recordFrames(page);
-});
-
-after(async () => {
-  await web.closeAll(browser, server);
-});
+const run = web.servedPage({}, ({ page }) => web.recordFrames(page));
 
 // Blocks the page's only thread for ms; resolves with when, on its clock.
 function freeze(ms) {
-  return page.evaluate((ms) => {
+  return run.page.evaluate((ms) => {
     const start = performance.now();
     while (performance.now() - start < ms);
     return { start, end: performance.now() };
@@ -33,10 +22,10 @@ function freeze(ms) {
 }
 
 // The frames of the record shown since `from`, on the page's clock.
-const framesSince = (from) => page.evaluate((from) => window.frameLog.filter((frame) => frame.t > from), from);
+const framesSince = (from) => run.page.evaluate((from) => window.frameLog.filter((frame) => frame.t > from), from);
 
 test('after a 3 s freeze it catches up, no frame skipped or doubled, with a turn between frames', async () => {
-  const late = web.lateness(await web.waitOnSchedule(page, 'before the freeze'));
+  const late = web.lateness(await web.waitOnSchedule(run.page, 'before the freeze'));
   const steady = await framesSince(0);
   const frozen = await freeze(FREEZE_MS);
   // Caught up once a frame is back within half a frame of its slot (a
@@ -67,16 +56,16 @@ test('after a 3 s freeze it catches up, no frame skipped or doubled, with a turn
 });
 
 test('a key pressed during the catch-up ends it within two frames', async () => {
-  await page.evaluate(() => {
+  await run.page.evaluate(() => {
     document.addEventListener('keydown', () => { window.framesAtKey = Module.flips; }, { capture: true, once: true });
   });
-  const late = web.lateness(await web.waitOnSchedule(page, 'before the freeze'));
+  const late = web.lateness(await web.waitOnSchedule(run.page, 'before the freeze'));
   const frozen = await freeze(FREEZE_MS);
   await web.waitUntil('20 frames of the catch-up', 10000, async () => (await framesSince(frozen.end)).length >= 20);
-  await page.keyboard.press('a');
-  assert.equal(await web.waitExit(page), 0);
+  await run.page.keyboard.press('a');
+  assert.equal(await web.waitExit(run.page), 0);
 
-  const { framesAtKey, framesAtEnd } = await page.evaluate(() => ({
+  const { framesAtKey, framesAtEnd } = await run.page.evaluate(() => ({
     framesAtKey: window.framesAtKey, framesAtEnd: Module.flips,
   }));
   const atKey = (await framesSince(frozen.start)).find((frame) => frame.n === framesAtKey);
@@ -87,5 +76,5 @@ test('a key pressed during the catch-up ends it within two frames', async () => 
 });
 
 test('no errors in the page\'s console', () => {
-  assert.deepEqual(problems, []);
+  assert.deepEqual(run.problems, []);
 });

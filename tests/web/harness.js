@@ -1,11 +1,12 @@
 // harness.js - what every web test shares: the page served by
 // `python3 -m http.server` (as the README tells visitors), headless Chromium
-// through puppeteer-core, bounded waits that say what they waited for, the
-// page's console watched for errors, and the colours the renderer can make.
+// (or Firefox, over WebDriver BiDi) through puppeteer-core, bounded waits
+// that say what they waited for, the page's console watched for errors, and
+// the colours the renderer can make.
 //
 // ctest sets VELLARNO_PAGE_DIR (the folder holding vellarno.html, .js and
-// .wasm: page/ of the build directory),
-// VELLARNO_CHROMIUM and NODE_PATH (where puppeteer-core is installed).
+// .wasm: page/ of the build directory), VELLARNO_CHROMIUM,
+// VELLARNO_FIREFOX and NODE_PATH (where puppeteer-core is installed).
 'use strict';
 
 const { spawn } = require('node:child_process');
@@ -16,9 +17,21 @@ const puppeteer = require('puppeteer-core');
 
 const PAGE_DIR = process.env.VELLARNO_PAGE_DIR;
 const CHROMIUM = process.env.VELLARNO_CHROMIUM || '/usr/bin/chromium';
+const FIREFOX = process.env.VELLARNO_FIREFOX || '/usr/bin/firefox-esr';
 const WIDTH = 800;
 const HEIGHT = 600;
-const FRAME_MS = 16;
+
+// The program's own facts, as src/facts.h defines them on one line each
+// (tools/facts.sh reads them the same way for the shell tests).
+const FACTS = fs.readFileSync(path.join(__dirname, '..', '..', 'src', 'facts.h'), 'utf8').split('\n');
+function programFact(name) {
+  const found = FACTS.map((line) =>
+    line.match(new RegExp(`^enum \\{ ${name} = ([0-9]+) \\};$`)) ||
+    line.match(new RegExp(`^#define ${name} (\\{[0-9, {}]*\\})$`))).filter(Boolean);
+  if (found.length !== 1) throw new Error(`src/facts.h defines no single ${name}`);
+  return found[0][1];
+}
+const FRAME_MS = Number(programFact('FRAME_MS'));
 
 if (!PAGE_DIR) throw new Error('VELLARNO_PAGE_DIR must name the directory holding vellarno.html');
 
@@ -95,22 +108,40 @@ function browserEnv(extra = {}) {
   };
 }
 
-async function launch() {
+// Firefox's settings for a device whose one pointer is a finger: its media
+// queries then say (pointer: coarse) and (hover: none), and it reports a
+// touch point. (WebDriver BiDi has no touch emulation that Firefox takes.)
+const FIREFOX_TOUCH_PREFS = {
+  'ui.primaryPointerCapabilities': 1, // coarse, no hover
+  'ui.allPointerCapabilities': 1,
+  'dom.maxtouchpoints.testing.value': 1,
+};
+
+// Starts headless Chromium or, with { browser: 'firefox' }, Firefox;
+// touch: true makes Firefox a touch device (Chromium is made one per page,
+// by its viewport: openPage).
+async function launch({ browser = 'chromium', touch = false } = {}) {
+  // Every call into the browser fails, saying which, after 30 s.
+  const limits = { timeout: 30000, protocolTimeout: 30000 };
+  if (browser === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox', executablePath: FIREFOX, headless: true, env: browserEnv(),
+      extraPrefsFirefox: touch ? FIREFOX_TOUCH_PREFS : {}, ...limits,
+    });
+  }
   const args = ['--window-size=1024,800'];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  // Every call into the browser fails, saying which, after 30 s.
-  return puppeteer.launch({
-    executablePath: CHROMIUM, headless: true, args, env: browserEnv(), timeout: 30000, protocolTimeout: 30000,
-  });
+  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, env: browserEnv(), ...limits });
 }
 
 // Opens the page, records everything the console or the network reports as
 // going wrong, and waits for the first frames. Resolves with the page and
-// the list of problems, which a test checks at its end.
-async function openPage(browser, url, { frames = 20 } = {}) {
+// the list of problems, which a test checks at its end. viewport is
+// puppeteer's (width, height, deviceScaleFactor, isMobile, hasTouch).
+async function openPage(browser, url, { frames = 20, viewport = { width: 1024, height: 800 } } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1024, height: 800 });
+  await page.setViewport(viewport);
   const problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error' || message.type() === 'warn')
@@ -210,7 +241,7 @@ function lateness(steady) {
 // The renderer's colours as 0xRRGGBB, each with the number of particles
 // that can wear it: leaders are white and followers their swarm's colour,
 // both dimmed to age a (1 oldest, 64 newest) as component * a / 64.
-const SWARM_COLOURS = [[255, 16, 16], [0, 255, 0], [255, 255, 64], [64, 128, 255]];
+const SWARM_COLOURS = JSON.parse(`[${programFact('SWARM_COLOURS').replace(/\{/g, '[').replace(/\}/g, ']')}]`);
 function rendererColours() {
   const colours = new Map();
   const add = (rgb, age, particles) => {
@@ -327,6 +358,27 @@ async function launchHeaded() {
   }
 }
 
+// servedPage([options], [then]): for a test file that looks at one served
+// page in headless Chromium, registers node:test's before and after hooks
+// that start the server and the browser, open the page (openPage's
+// options), await then(run) where given, and close them all; returns what
+// they set up, run = { server, browser, page, problems }, filled in once
+// the before hook has run.
+function servedPage(options, then) {
+  const { before, after } = require('node:test');
+  const run = {};
+  before(async () => {
+    run.server = await serve();
+    run.browser = await launch();
+    Object.assign(run, await openPage(run.browser, run.server.url, options));
+    if (then) await then(run);
+  });
+  after(async () => {
+    await closeAll(run.browser, run.server);
+  });
+  return run;
+}
+
 async function closeAll(...things) {
   for (const thing of things) if (thing) await within('closing the browser and the server', 15000, thing.close());
 }
@@ -334,5 +386,5 @@ async function closeAll(...things) {
 module.exports = {
   WIDTH, HEIGHT, FRAME_MS, PAGE_DIR,
   waitUntil, within, serve, launch, launchHeaded, KEEPS_BACKGROUND_RUNNING, openPage, flips, waitFrames, exitStatus, waitExit, recordFrames, waitOnSchedule, lateness,
-  rendererColours, readCanvas, checkPicture, closeAll,
+  rendererColours, readCanvas, checkPicture, closeAll, servedPage,
 };

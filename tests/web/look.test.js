@@ -1,35 +1,25 @@
-// look.test.js - what a visitor sees: the 800 x 600 canvas on black with
-// the title and how to end it, trails in the renderer's colours on a screen
-// cleared every frame, motion, the hidden cursor, a quiet console, and the
-// folder served, which holds the page alone.
+// look.test.js - what a visitor sees on a desktop: the 800 x 600 canvas
+// on black with the title and how to end it, trails in the renderer's
+// colours on a screen cleared every frame, motion, the hidden cursor, a
+// quiet console, and the folder served, which holds the page alone.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./harness.js');
 
-let server, browser, page, problems;
-
-before(async () => {
-  server = await web.serve();
-  browser = await web.launch();
-  ({ page, problems } = await web.openPage(browser, server.url, { frames: 100 }));
-});
-
-after(async () => {
-  await web.closeAll(browser, server);
-});
+const run = web.servedPage({ frames: 100 });
 
 test('the folder served is the page\'s own: its three files and nothing else', async () => {
   // What a visitor who asks for the folder gets: the server's listing of it.
-  const response = await fetch(new URL('./', server.url));
+  const response = await fetch(new URL('./', run.server.url));
   const listing = await response.text();
   const served = [...listing.matchAll(/href="([^"]*)"/g)].map((match) => match[1]).sort();
   assert.deepEqual(served, ['vellarno.html', 'vellarno.js', 'vellarno.wasm']);
 });
 
 test('the page: title, an 800 x 600 canvas on black, how to end it', async () => {
-  const layout = await page.evaluate(() => {
+  const layout = await run.page.evaluate(() => {
     const canvas = document.getElementById('canvas');
     const box = canvas.getBoundingClientRect();
     return {
@@ -37,7 +27,7 @@ test('the page: title, an 800 x 600 canvas on black, how to end it', async () =>
       size: [canvas.width, canvas.height],
       box: [box.width, box.height],
       background: getComputedStyle(document.body).backgroundColor,
-      how: document.getElementById('how').textContent,
+      how: document.getElementById('how').innerText, // as shown: the desktop's line
       status: document.getElementById('status').textContent,
       output: document.getElementById('output').textContent,
     };
@@ -52,26 +42,26 @@ test('the page: title, an 800 x 600 canvas on black, how to end it', async () =>
 });
 
 test('every lit pixel is a renderer colour, on a screen cleared every frame', async () => {
-  const lit = web.checkPicture(assert, await web.readCanvas(page));
+  const lit = web.checkPicture(assert, await web.readCanvas(run.page));
   // 1024 particles, most of them on the screen, with trails.
   assert.ok(lit > 1024, `only ${lit} lit pixels`);
 });
 
 test('two reads 500 ms apart differ: the swarms move', async () => {
-  const first = await web.readCanvas(page);
+  const first = await web.readCanvas(run.page);
   await new Promise((resolve) => setTimeout(resolve, 500));
-  const second = await web.readCanvas(page);
+  const second = await web.readCanvas(run.page);
   assert.notEqual(first.digest, second.digest);
   web.checkPicture(assert, second);
 });
 
 test('the cursor is hidden over the canvas', async () => {
-  const cursor = await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).cursor);
+  const cursor = await run.page.evaluate(() => getComputedStyle(document.getElementById('canvas')).cursor);
   assert.equal(cursor, 'none');
   // and only there
-  assert.notEqual(await page.evaluate(() => getComputedStyle(document.body).cursor), 'none');
+  assert.notEqual(await run.page.evaluate(() => getComputedStyle(document.body).cursor), 'none');
 });
 
 test('no errors in the page\'s console', () => {
-  assert.deepEqual(problems, []);
+  assert.deepEqual(run.problems, []);
 });

@@ -2,35 +2,25 @@
 // flips on its own clock.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const web = require('./harness.js');
 
 const SPAN_MS = 10000;
 
-let server, browser, page, problems;
-
-before(async () => {
-  server = await web.serve();
-  browser = await web.launch();
-  ({ page, problems } = await web.openPage(browser, server.url));
-});
-
-after(async () => {
-  await web.closeAll(browser, server);
-});
+const run = web.servedPage();
 
 test('62.5 frames per second over 10 s, within 0.5 %', async () => {
-  await web.recordFrames(page);
+  await web.recordFrames(run.page);
   // From a frame shown on its slot to the one nearest its own slot in the
   // second after 10 s: a loop still catching up with its start, or held up
   // at the end, would otherwise lend the count frames of other seconds.
-  const steady = await web.waitOnSchedule(page, 'at the start of the count');
+  const steady = await web.waitOnSchedule(run.page, 'at the start of the count');
   const late = web.lateness(steady);
   const first = steady.reduce((best, frame) => (late(frame) < late(best) ? frame : best));
-  await web.waitUntil('11 s of frames', SPAN_MS + 10000, () => page.evaluate((until) =>
+  await web.waitUntil('11 s of frames', SPAN_MS + 10000, () => run.page.evaluate((until) =>
     window.frameLog[window.frameLog.length - 1].t > until, first.t + SPAN_MS + 1000), 200);
-  const log = await page.evaluate(() => window.frameLog);
+  const log = await run.page.evaluate(() => window.frameLog);
   const ending = log.filter((frame) => frame.t >= first.t + SPAN_MS && frame.t < first.t + SPAN_MS + 1000);
   assert.ok(ending.length > 0, 'no frame shown in the second after 10 s');
   const last = ending.reduce((best, frame) => (late(frame) < late(best) ? frame : best));
@@ -45,5 +35,5 @@ test('62.5 frames per second over 10 s, within 0.5 %', async () => {
 });
 
 test('no errors in the page\'s console', () => {
-  assert.deepEqual(problems, []);
+  assert.deepEqual(run.problems, []);
 });

@@ -20,7 +20,7 @@ check_cursor_hidden over-screen-only
 # Until the trails have grown the middle shows few colours.
 renderer_colours >"$WORK/allowed"
 middle_moving() {
-    timeout 10 import -window root "png:$WORK/screen.png" 2>"$WORK/import.log" ||
+    timeout "$(scaled 10)" import -window root "png:$WORK/screen.png" 2>"$WORK/import.log" ||
         fail "import failed: $(cat "$WORK/import.log")"
     convert "$WORK/screen.png" -crop 800x600+112+84 +repage "$WORK/middle.png"
     colours "$WORK/middle.png" >"$WORK/middle.colours"

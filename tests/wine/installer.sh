@@ -127,7 +127,7 @@ window_checks 24
 # is there, with the CRLF of Windows' C runtime.
 SDL_VIDEODRIVER=nonesuch start_demo
 wait_end 1
-printf 'SDL error.     \r\n' >"$WORK/expected"
+printf '%s\r\n' "$SDL_ERROR_LINE" >"$WORK/expected"
 startup_line() {
     [ -e "$APP/stdout.txt" ] || fail "no stdout.txt in the installed folder after a failed start-up"
     cmp -s "$APP/stdout.txt" "$WORK/expected" ||

@@ -25,8 +25,8 @@ if [ "$action" = remove ]; then
 fi
 mkdir -p "$(dirname "$template")"
 
-timeout 180 wineboot --init || fail "wineboot --init did not finish within 180 s"
-timeout 60 wineserver -w || fail "wine's processes still running 60 s after wineboot"
+timeout "$(scaled 180)" wineboot --init || fail "wineboot --init did not finish within 180 s"
+timeout "$(scaled 60)" wineserver -w || fail "wine's processes still running 60 s after wineboot"
 for file in system.reg user.reg drive_c/windows/system32/kernel32.dll; do
     [ -s "$template/$file" ] || fail "the new prefix has no $file"
 done

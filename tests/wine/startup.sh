@@ -15,10 +15,10 @@ source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE off the arguments
 case=$1
 
 depth=24 redirect=
-message="SDL error.     "
+message=$SDL_ERROR_LINE
 case $case in
 driver) ;;
-depth8) depth=8 message="Bad pixel format" ;;
+depth8) depth=8 message=$BAD_FORMAT_LINE ;;
 console) redirect=0 ;;
 redirect1) redirect=1 ;;
 *) fail "unknown case $case" ;;

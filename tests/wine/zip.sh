@@ -56,7 +56,7 @@ lines=$(wc -l <"$readme")
 crlf=$(grep -c $'\r$' "$readme" || true)
 [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] && [ "$(tail -c 1 "$readme" | od -An -tx1)" = " 0a" ] ||
     fail "README.txt: $crlf of $lines lines end in CRLF"
-for message in "SDL error.     " "Bad pixel format" "error!" stdout.txt; do
+for message in "$SDL_ERROR_LINE" "$BAD_FORMAT_LINE" "$MODE_ERROR_LINE" stdout.txt; do
     grep -qF -- "$message" "$readme" || fail "README.txt does not mention \"$message\""
 done
 

@@ -14,11 +14,13 @@
 source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_RUNTIME off the arguments
 case=$1
 
+# The pane's lines are compared without their trailing blanks.
+sdl_error=$(sed 's/ *$//' <<<"$SDL_ERROR_LINE")
 driver=
 case $case/$RUNTIME in
-fallback/classic) expected=("Bad pixel format" "ended 1") ;;
-fallback/compat) expected=("SDL error." "ended 1") ;;
-by_name/classic) driver=dummy expected=("Bad pixel format" "ended 1") ;;
+fallback/classic) expected=("$BAD_FORMAT_LINE" "ended 1") ;;
+fallback/compat) expected=("$sdl_error" "ended 1") ;;
+by_name/classic) driver=dummy expected=("$BAD_FORMAT_LINE" "ended 1") ;;
 by_name/compat) driver=dummy expected=("ended 124") ;;
 *) fail "unknown case $case" ;;
 esac
@@ -34,8 +36,9 @@ at_exit 'term kill-server 2>/dev/null'
 # about a missing XDG_RUNTIME_DIR) goes to a file: the terminal shows the
 # program's own output only.
 term new-session -d -x 100 -y 30 -e "PROG=$PROG" -e "DRIVER=$driver" -e "ERR=$WORK/stderr" \
+    -e "LIMIT=$(scaled 3)" \
     'unset DISPLAY; ${DRIVER:+export SDL_VIDEODRIVER=$DRIVER}
-     timeout --foreground 3 "$PROG" 2>"$ERR"; echo "ended $?"; exec sleep 60' ||
+     timeout --foreground "$LIMIT" "$PROG" 2>"$ERR"; echo "ended $?"; exec sleep 60' ||
     fail "tmux did not start"
 
 screen_lines() {

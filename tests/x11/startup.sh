@@ -19,11 +19,11 @@ case=$1
 driver=
 args=()
 case $case in
-driver) depth=24 size=1024x768 driver=nonesuch message="SDL error.     " ;;
-mute) depth=24 size=1024x768 message="SDL error.     " ;;
-depth8) depth=8 size=1024x768 message="Bad pixel format" ;;
-depth30) depth=30 size=1024x768 message="Bad pixel format" ;;
-mode) depth=24 size=640x480 args=(word) message="error!" ;;
+driver) depth=24 size=1024x768 driver=nonesuch message=$SDL_ERROR_LINE ;;
+mute) depth=24 size=1024x768 message=$SDL_ERROR_LINE ;;
+depth8) depth=8 size=1024x768 message=$BAD_FORMAT_LINE ;;
+depth30) depth=30 size=1024x768 message=$BAD_FORMAT_LINE ;;
+mode) depth=24 size=640x480 args=(word) message=$MODE_ERROR_LINE ;;
 *) fail "unknown case $case" ;;
 esac
 

@@ -30,7 +30,7 @@ source "$(dirname "$0")/../x11/common.sh" # takes PROGRAM XPROBE SDL_RUNTIME off
 probe=$1 case=$2
 
 # The demo's messages, which none of these runs may print.
-MESSAGES='SDL error\.|Bad pixel format|error!'
+MESSAGES="$(sed 's/ *$//; s/\./\\./g' <<<"$SDL_ERROR_LINE")|$BAD_FORMAT_LINE|$MODE_ERROR_LINE"
 
 # An X error, as Xlib's default handler prints it or SDL 2 reports one, and
 # a sanitizer's report (the sanitize stage runs these too).
@@ -64,18 +64,6 @@ stale_window() {
     STALE=$FOREIGN
 }
 
-# program_pid: the demo's own process, below the probe and the time limit
-# that start_demo runs it under.
-program_pid() {
-    local pid=$DEMO_PID children
-    while children=$(pgrep -P "$pid") && [ -n "$children" ]; do
-        pid=${children%%$'\n'*}
-    done
-    [ "$(readlink -f "/proc/$pid/exe")" = "$(readlink -f "$PROG")" ] ||
-        fail "process $pid is not the demo"
-    echo "$pid"
-}
-
 # draws_into WIN: the demo's moving picture shows in window WIN: a shot
 # with at least 50 colours (the trails' shades; the layer over SDL2 scales
 # a window of another size, smoothing, so only their number is compared),
@@ -97,8 +85,9 @@ draws_into() {
 # called (yes) or not (no), with no window of its own ever mapped unless it
 # was meant to have one (own).
 term_ends() {
-    local quits=$1 own=${2:-}
-    kill -TERM "$(program_pid)"
+    local quits=$1 own=${2:-} pid
+    pid=$(program_pid) || fail "the demo's process is not there"
+    kill -TERM "$pid"
     wait_end 0
     if [ "$quits" = yes ]; then
         grep -qx quit "$SDL_PROBE_LOG" || fail "SIGTERM did not end the demo through SDL_Quit"
