@@ -83,10 +83,9 @@ gone over the whole desktop.
 */
 bool hides_cursor(void)
 {
-    if (own_window())
-        return true;
+    const char *window = SDL_getenv("SDL_WINDOWID");
     const char *saver = SDL_getenv("XSCREENSAVER_WINDOW");
-    return saver && strcmp(saver, SDL_getenv("SDL_WINDOWID")) == 0;
+    return !window || !*window || (saver && strcmp(saver, window) == 0);
 }
 
 /*
