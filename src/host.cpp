@@ -429,6 +429,7 @@ static struct {
     decltype(&XInternAtom) intern;
     decltype(&XChangeProperty) change_property;
     decltype(&XFlush) flush;
+    decltype(&XUndefineCursor) undefine_cursor;
 } xlib;
 
 static bool load_xlib(void)
@@ -451,6 +452,7 @@ static bool load_xlib(void)
     XLIB_CALL(intern, "XInternAtom")
     XLIB_CALL(change_property, "XChangeProperty")
     XLIB_CALL(flush, "XFlush")
+    XLIB_CALL(undefine_cursor, "XUndefineCursor")
     XLIB_CALL(open, "XOpenDisplay") // last: it marks the table complete
 #undef XLIB_CALL
     return true;
@@ -746,6 +748,38 @@ void show_icon(void)
     SDL_WM_SetIcon(icon, NULL);
     SDL_FreeSurface(icon);
     mark_window();
+#endif
+}
+
+/*
+==================
+leave_window
+
+At the end of a run in a window of someone else's whose pointer the
+program left alone (hides_cursor false), before SDL_Quit: the window goes
+back to the pointer of a window that sets none, its parent's. Classic SDL
+1.2 puts its own arrow on the window it draws into and frees it at
+SDL_Quit, leaving the window with a cursor that is gone; once another
+client then left the server, no pointer image was left over the root
+window (XFIXES has none to give). SDL2 under the layer leaves the window
+so itself, and is left alone. A cursor of the window's own cannot be read
+back through X, so one that it had is not restored.
+==================
+*/
+void leave_window(void)
+{
+#ifdef VELLARNO_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (hides_cursor() || on_layer() || SDL_GetWMInfo(&info) != 1 ||
+        info.subsystem != SDL_SYSWM_X11 || !load_xlib())
+        return;
+    if (info.info.x11.lock_func)
+        info.info.x11.lock_func();
+    xlib.undefine_cursor(info.info.x11.display, info.info.x11.window);
+    xlib.flush(info.info.x11.display);
+    if (info.info.x11.unlock_func)
+        info.info.x11.unlock_func();
 #endif
 }
 

@@ -88,6 +88,7 @@ extern "C" int SDL_main(int argc, char **argv)
 
     // ---- shut-down ----
     SDL_FreeSurface(o);
+    leave_window();
     SDL_Quit();
     return 0;
 }

@@ -109,9 +109,13 @@ foreach(signal CRASH LIVE_CRASH)
 endforeach()
 
 # A window the program did not make, named by SDL_WINDOWID, left as found.
-foreach(case root window)
-  x11_test(foreign_window.${case} foreign_window.sh ${case})
-endforeach()
+# The run is ended by a signal to the program's process, found by its
+# executable, which under an emulator is the emulator's.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  foreach(case root window)
+    x11_test(foreign_window.${case} foreign_window.sh ${case})
+  endforeach()
+endif()
 
 foreach(case driver mute depth8 depth30 mode)
   x11_test(startup.${case} startup.sh ${case})
