@@ -47,12 +47,10 @@ found=$(caption)
 poll 3 cursor_shows_over || fail "no cursor over window $target before the run"
 
 export SDL_WINDOWID=$target
-# Not under the probe's watch: a client that leaves after a classic SDL run
-# on the root window makes XFIXES lose the cursor image there (xprobe
-# cursor: "no cursor image"). The demo's own windows are the children of
-# the root that were not there before.
-before=$(top_windows | sort)
-XPROBE='' start_demo
+# Under the probe's watch, which leaves the server after the demo: where
+# classic SDL's freed arrow was left on the window, the pointer then had
+# no image there (xprobe cursor: "no cursor image").
+start_demo
 WIN=$target
 drawn() {
     running || fail "the demo ended while drawing"
@@ -67,17 +65,9 @@ while_running() {
 }
 check "caption and pointer as found, while the demo runs" while_running
 
-own_windows() {
-    local id
-    for id in $(comm -13 <(echo "$before") <(top_windows | sort)); do
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
-    done
-    return 0
-}
-[ -z "$(own_windows)" ] || fail "the demo shows windows of its own: $(own_windows)"
-
 kill -TERM "$(program_pid)"
 wait_end 0
+[ "$(report_says mapped)" = 0 ] || fail "the demo mapped a window of its own"
 
 after_the_run() {
     poll 3 cursor_shows_over || fail "the pointer is hidden over window $target after the run"
