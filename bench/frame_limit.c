@@ -23,7 +23,10 @@
  *   BENCH_STATS=FILE  at exit, writes "flips N", "vmhwm_kib N" (the
  *                     peak resident set, VmHWM of /proc/self/status) and
  *                     "threads N" (the process's threads at the last
- *                     flip, while SDL and its renderer still run).
+ *                     flip, while SDL and its renderer still run) and
+ *                     "startup_us N" (from this library's load, as the
+ *                     process starts, to the return of its first flip:
+ *                     the start-up, SDL's and the program's).
  *   BENCH_TIME=T      time() returns T: a fixed seed where the program
  *                     seeds its generator from the calendar time, so runs
  *                     repeat exactly (used for the instruction counts).
@@ -45,6 +48,7 @@ static uint64_t flip_ns[MAX_FLIPS];
 static long flips;
 static long limit;
 static long threads = -1; // read at the last flip
+static uint64_t loaded_ns;  // when the process loaded this library
 
 // The stage marks of each frame, taken as its calls start or return.
 enum { FILL_START, FILL_END, UNLOCK, FLIP_START, FLIP_END, POLL, MARKS };
@@ -90,6 +94,7 @@ static long status_field(const char *field)
 
 __attribute__((constructor)) static void frame_limit_init(void)
 {
+    loaded_ns = now_ns();
     limit = (long)preload_env_number("BENCH_FRAMES", 0);
     // Looked up once, here, so that the wrappers cost both programs the
     // same few instructions; a process without SDL (valgrind's launcher)
@@ -216,8 +221,9 @@ __attribute__((destructor)) static void frame_limit_report(void)
     if (path) {
         int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
-            int len = snprintf(line, sizeof line, "flips %ld\nvmhwm_kib %ld\nthreads %ld\n", flips,
-                               status_field("VmHWM:"), threads);
+            const long long startup_us = flips > 0 ? (long long)(flip_ns[0] - loaded_ns) / 1000 : -1;
+            int len = snprintf(line, sizeof line, "flips %ld\nvmhwm_kib %ld\nthreads %ld\nstartup_us %lld\n",
+                               flips, status_field("VmHWM:"), threads, startup_us);
             (void)preload_write_all(fd, line, (size_t)len);
             close(fd);
         }

@@ -151,42 +151,104 @@ static void join_screensaver(void)
 
 /*
 ==================
-prefer_software_flip
+software_gl
 
-On the SDL 1.2 layer over SDL2 a window is flipped through one of SDL2's
-accelerated renderers. Where OpenGL is Mesa's software rasteriser (a
-virtual machine, a remote desktop, no GPU driver) that costs most of a core
-on 32 threads, and the 16 ms schedule is lost. SDL2's software renderer,
-with the window's framebuffer left unaccelerated, makes the flip a pixel
-conversion and an XShm put on this thread, at about a seventh of the CPU;
-either setting alone leaves the flip on OpenGL. Classic SDL 1.2 reads
-neither name.
-
-Only for a window of SDL's own: in full screen, and in a window that
-SDL_WINDOWID names (xscreensaver's, as big as the screen), the layer scales
-800 x 600 up to fit, which a GPU does for nothing and the CPU would do
-every frame. And only where the user has set neither name, so that either
-one, set by hand, chooses the path.
-
-Set before SDL_Init, where SDL reads its settings from, although the video
-driver is known only after it. Under SDL2's Wayland driver, which has no
-window framebuffer, the software renderer cannot start and SDL2 takes its
-accelerated renderer, the path it takes anyway, so no driver needs to be
-told apart.
+Whether the OpenGL that the layer over SDL2 would draw through is a
+software rasteriser: one that says it is not accelerated, or that names
+one of Mesa's (llvmpipe, softpipe, the swrast driver they run in, and
+lavapipe under zink). An OpenGL that did not answer (another vendor's
+driver, which has no GLX_MESA_query_renderer, or no display) is taken for
+hardware, whose path costs nothing to keep.
 ==================
 */
-static void prefer_software_flip(bool windowed)
+bool software_gl(const gl_renderer *gl)
 {
-    const bool user_chose =
-        SDL_getenv("SDL_RENDER_DRIVER") || SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
-    if (!windowed || SDL_getenv("SDL_WINDOWID") || user_chose)
-        return;
-    // SDL_putenv may keep the strings themselves (classic SDL's is the C
-    // library's putenv): they live as long as the process.
-    static char renderer[] = "SDL_RENDER_DRIVER=software";
-    static char framebuffer[] = "SDL_FRAMEBUFFER_ACCELERATION=0";
-    SDL_putenv(renderer);
-    SDL_putenv(framebuffer);
+    if (!gl->answered)
+        return false;
+    if (!gl->accelerated)
+        return true;
+    static const char *const names[] = {"llvmpipe", "softpipe", "swrast", "lavapipe"};
+    for (const char *name : names)
+        if (gl->device && strstr(gl->device, name))
+            return true;
+    return false;
+}
+
+/*
+==================
+asks_renderer
+
+Only full screen and a window of someone else's on the layer depend on
+what OpenGL is, and only while the user has chosen no path: elsewhere the
+query and its cost (Mesa loads its driver for it) are skipped.
+==================
+*/
+bool asks_renderer(const flip_case *k)
+{
+    return k->layer && k->view != VIEW_WINDOW && !k->user_renderer;
+}
+
+/*
+==================
+choose_flip
+
+The settings for a run, before SDL starts.
+
+A window of SDL's own is shown unscaled. On the layer its default flip goes
+through one of SDL2's accelerated renderers, which under Mesa's software
+rasteriser costs most of a core on 32 threads; SDL2's software renderer,
+with the window's framebuffer left unaccelerated, makes the flip a pixel
+conversion and an XShm put on this thread (either setting alone leaves the
+flip on OpenGL). That holds on a GPU too, so a window takes it everywhere;
+classic SDL reads neither name.
+
+Full screen and a window that SDL_WINDOWID names are scaled up from
+800 x 600 to fit, 4:3 kept. On a GPU the layer's OpenGL path does that for
+nothing and is kept; under a software rasteriser the same pair scales on
+this thread at a fraction of the CPU. Either way the picture is scaled by
+nearest pixels, in whole-number steps where those fit (fit_picture): its
+particles are single pixels, which smoothing turns into dim blurs. A
+foreign window smaller than the picture (a settings preview) keeps the
+smoothing, where nearest pixels would drop whole rows of particles.
+
+The user's own SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION chooses
+the path, and their SDL12COMPAT_SCALE_METHOD the scaling. Classic SDL has
+no such path and is given nothing outside a window.
+==================
+*/
+flip_settings choose_flip(const flip_case *k, const gl_renderer *gl)
+{
+    flip_settings f = {NULL, NULL, NULL, false};
+    const bool pair = k->view == VIEW_WINDOW ? !k->user_renderer
+                                             : asks_renderer(k) && software_gl(gl);
+    if (pair) {
+        f.render_driver = "software";
+        f.framebuffer_acceleration = "0";
+    }
+    if (k->layer && k->view != VIEW_WINDOW && !k->user_scaling && !k->shrinks) {
+        f.scale_method = "nearest";
+        f.whole_steps = true;
+    }
+    return f;
+}
+
+/*
+==================
+whole_step
+
+The whole-number scale of a w x h picture on an out_w x out_h output, 4:3
+kept, where it is 2 or more: even blocks of pixels, with wider borders. At
+a scale under 2 (1920 x 1080 is 1.8) the whole number is 1, which would
+leave the picture a quarter of the screen, so the steps stay uneven there.
+==================
+*/
+int whole_step(int out_w, int out_h, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return 0;
+    const int across = out_w / w, down = out_h / h;
+    const int step = across < down ? across : down;
+    return step >= 2 ? step : 0;
 }
 
 #ifdef VELLARNO_X11
@@ -429,6 +491,8 @@ static struct {
     decltype(&XInternAtom) intern;
     decltype(&XChangeProperty) change_property;
     decltype(&XFlush) flush;
+    decltype(&XGetGeometry) geometry;
+    decltype(&XSetErrorHandler) error_handler;
     decltype(&XUndefineCursor) undefine_cursor;
 } xlib;
 
@@ -452,6 +516,8 @@ static bool load_xlib(void)
     XLIB_CALL(intern, "XInternAtom")
     XLIB_CALL(change_property, "XChangeProperty")
     XLIB_CALL(flush, "XFlush")
+    XLIB_CALL(geometry, "XGetGeometry")
+    XLIB_CALL(error_handler, "XSetErrorHandler")
     XLIB_CALL(undefine_cursor, "XUndefineCursor")
     XLIB_CALL(open, "XOpenDisplay") // last: it marks the table complete
 #undef XLIB_CALL
@@ -721,6 +787,109 @@ static void mark_window(void)
     if (info.info.x11.unlock_func)
         info.info.x11.unlock_func();
 }
+
+// The few GLX names the query of OpenGL needs, declared here: libGL is
+// opened at run time, so the program builds, and runs, without its headers
+// or library.
+typedef void *(*glx_get_proc_address)(const unsigned char *);
+typedef const char *(*glx_query_extensions_string)(Display *, int);
+typedef int (*glx_query_renderer_integer)(Display *, int, int, int, unsigned *);
+typedef const char *(*glx_query_renderer_string)(Display *, int, int, int);
+enum {
+    GLX_RENDERER_ACCELERATED_MESA = 0x8186,
+    GLX_RENDERER_DEVICE_ID_MESA = 0x8184,
+};
+
+/*
+==================
+ask_gl
+
+What the display's OpenGL says of itself through GLX_MESA_query_renderer:
+one query on the display, with no context (the layer's own context is not
+current on this thread, so glGetString cannot tell). The device name is
+copied out, as the caller then closes the display.
+==================
+*/
+static gl_renderer ask_gl(void *libgl, Display *display)
+{
+    static char device[128];
+    gl_renderer gl = {false, 1, NULL};
+    const int screen = xlib.default_screen(display);
+    auto proc = (glx_get_proc_address)dlsym(libgl, "glXGetProcAddress");
+    auto extensions = (glx_query_extensions_string)dlsym(libgl, "glXQueryExtensionsString");
+    const char *list = proc && extensions ? extensions(display, screen) : NULL;
+    if (!list || !strstr(list, "GLX_MESA_query_renderer"))
+        return gl;
+    auto integer = (glx_query_renderer_integer)proc((const unsigned char *)"glXQueryRendererIntegerMESA");
+    auto text = (glx_query_renderer_string)proc((const unsigned char *)"glXQueryRendererStringMESA");
+    unsigned accelerated = 1;
+    if (!integer || !integer(display, screen, 0, GLX_RENDERER_ACCELERATED_MESA, &accelerated))
+        return gl;
+    gl.answered = true;
+    gl.accelerated = accelerated;
+    const char *name = text ? text(display, screen, 0, GLX_RENDERER_DEVICE_ID_MESA) : NULL;
+    if (name) {
+        snprintf(device, sizeof device, "%s", name);
+        gl.device = device;
+    }
+    return gl;
+}
+
+/*
+==================
+foreign_smaller
+
+Whether the window that SDL_WINDOWID names is smaller than the picture in
+either direction. An id that names no window is left for SDL to refuse,
+so its X error is ignored here.
+==================
+*/
+static bool foreign_smaller(Display *display, const char *id)
+{
+    char *end;
+    const unsigned long window = strtoul(id, &end, 0);
+    if (!*id || *end)
+        return false;
+    XErrorHandler before = xlib.error_handler([](Display *, XErrorEvent *) { return 0; });
+    Window root;
+    int x, y;
+    unsigned width = 0, height = 0, border, depth;
+    const bool known = xlib.geometry(display, window, &root, &x, &y, &width, &height, &border, &depth) != 0;
+    xlib.error_handler(before);
+    return known && ((int)width < w || (int)height < h);
+}
+
+/*
+==================
+ask_display
+
+Opens the X display that SDL will open (DISPLAY), asks it what its OpenGL
+is (when ask) and how big the foreign window is (when foreign names one),
+and closes it again, all before SDL_Init and bounded as SDL_Init is. About
+50 ms under Mesa's llvmpipe (BENCHMARKS.md), most of it Mesa loading its
+driver. No display, no libX11 or no libGL: nothing known.
+==================
+*/
+static void ask_display(bool ask, const char *foreign, gl_renderer *gl, bool *shrinks)
+{
+    if (!load_xlib())
+        return;
+    start_bound(); // a server that never answers ends the start-up here
+    Display *display = xlib.open(NULL);
+    if (display) {
+        void *libgl = ask ? dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL) : NULL;
+        if (libgl)
+            *gl = ask_gl(libgl, display);
+        if (foreign)
+            *shrinks = foreign_smaller(display, foreign);
+        // libGL stays loaded, as libX11 does: SDL2 loads it again for its
+        // OpenGL path, and Mesa's GLX keeps allocations of its own to the
+        // end of the process, which leak checkers then find in a library
+        // that is still there to name
+        xlib.close(display);
+    }
+    end_bound();
+}
 #endif
 
 /*
@@ -748,6 +917,104 @@ void show_icon(void)
     SDL_WM_SetIcon(icon, NULL);
     SDL_FreeSurface(icon);
     mark_window();
+#endif
+}
+
+/*
+==================
+set_for_sdl
+
+SDL_putenv of NAME=VALUE. SDL_putenv may keep the string itself (classic
+SDL's is the C library's putenv), so it lives as long as the process.
+==================
+*/
+static void set_for_sdl(const char *name, const char *value)
+{
+    static char kept[4][64];
+    static int used;
+    if (!value || used == 4)
+        return;
+    snprintf(kept[used], sizeof kept[used], "%s=%s", name, value);
+    SDL_putenv(kept[used++]);
+}
+
+// Whether fit_picture scales by whole numbers where they fit.
+static bool whole_steps_wanted;
+
+/*
+==================
+prefer_software_flip
+
+The flip path and the scaling (choose_flip), set before SDL_Init, where
+SDL reads its settings from, although the video driver is known only after
+it. Under SDL2's Wayland driver, which has no window framebuffer, the
+software renderer cannot start and SDL2 takes its accelerated renderer, the
+path it takes anyway; where SDL will not draw through X11 (through_x11)
+the display is not asked, and its OpenGL counts as a GPU.
+==================
+*/
+static void prefer_software_flip(bool windowed)
+{
+    const char *foreign = SDL_getenv("SDL_WINDOWID");
+    flip_case k;
+#ifdef VELLARNO_X11
+    k.layer = on_layer();
+#else
+    k.layer = false; // no path to choose outside a window
+#endif
+    k.view = foreign ? VIEW_FOREIGN : windowed ? VIEW_WINDOW : VIEW_FULL_SCREEN;
+    k.user_renderer = SDL_getenv("SDL_RENDER_DRIVER") || SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
+    k.user_scaling = SDL_getenv("SDL12COMPAT_SCALE_METHOD") != NULL;
+    k.shrinks = false;
+    gl_renderer gl = {false, 1, NULL};
+#ifdef VELLARNO_X11
+    const bool ask = asks_renderer(&k);
+    const bool measure = k.layer && k.view == VIEW_FOREIGN && !k.user_scaling;
+    if ((ask || measure) && through_x11())
+        ask_display(ask, measure ? foreign : NULL, &gl, &k.shrinks);
+#endif
+    const flip_settings f = choose_flip(&k, &gl);
+    set_for_sdl("SDL_RENDER_DRIVER", f.render_driver);
+    set_for_sdl("SDL_FRAMEBUFFER_ACCELERATION", f.framebuffer_acceleration);
+    set_for_sdl("SDL12COMPAT_SCALE_METHOD", f.scale_method);
+    whole_steps_wanted = f.whole_steps;
+}
+
+/*
+==================
+fit_picture
+
+Right after SDL_SetVideoMode: where choose_flip asked for whole-number
+steps and the output fits the picture 2 times or more, SDL2's renderer
+under the layer scales by the whole number (SDL_RenderSetIntegerScale on
+the renderer of the layer's window, SDL12COMPAT_GetWindow). Elsewhere, or
+where any of these is missing, the layer's own fit stays.
+==================
+*/
+void fit_picture(void)
+{
+#ifdef VELLARNO_X11
+    if (!whole_steps_wanted)
+        return;
+    typedef void *(*window_of)(void);
+    typedef void *(*renderer_of)(void *);
+    typedef int (*output_size)(void *, int *, int *);
+    typedef int (*integer_scale)(void *, int);
+    auto window = (window_of)dlsym(RTLD_DEFAULT, "SDL12COMPAT_GetWindow");
+    void *sdl2 = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!window || !sdl2) {
+        if (sdl2)
+            dlclose(sdl2);
+        return;
+    }
+    auto renderer = (renderer_of)dlsym(sdl2, "SDL_GetRenderer");
+    auto size = (output_size)dlsym(sdl2, "SDL_GetRendererOutputSize");
+    auto scale = (integer_scale)dlsym(sdl2, "SDL_RenderSetIntegerScale");
+    void *r = renderer && size && scale && window() ? renderer(window()) : NULL;
+    int out_w = 0, out_h = 0;
+    if (r && size(r, &out_w, &out_h) == 0 && whole_step(out_w, out_h, w, h))
+        scale(r, 1);
+    dlclose(sdl2);
 #endif
 }
 

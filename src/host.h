@@ -11,6 +11,54 @@
 // window (windowed) or in full screen.
 void prepare_host(bool windowed);
 
+// Right after SDL_SetVideoMode: how the layer over SDL2 scales the picture
+// up to a full screen or a window of someone else's.
+void fit_picture(void);
+
+// What the display's OpenGL says of itself (GLX_MESA_query_renderer),
+// asked before SDL starts. answered is false where the display has no such
+// extension (another vendor's driver) or no display could be opened.
+struct gl_renderer {
+    bool answered;
+    unsigned accelerated; // GLX_RENDERER_ACCELERATED_MESA
+    const char *device;   // GLX_RENDERER_DEVICE_ID_MESA, or NULL
+};
+
+// Whether that OpenGL is a software rasteriser.
+bool software_gl(const gl_renderer *gl);
+
+// Where the picture goes: a window of SDL's own, the full screen, or a
+// window that SDL_WINDOWID names (xscreensaver's).
+enum flip_view { VIEW_WINDOW, VIEW_FULL_SCREEN, VIEW_FOREIGN };
+
+// What the choice of the flip path rests on.
+struct flip_case {
+    bool layer;          // the SDL 1.2 layer over SDL2, not classic SDL
+    flip_view view;
+    bool user_renderer;  // SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION set by the user
+    bool user_scaling;   // SDL12COMPAT_SCALE_METHOD set by the user
+    bool shrinks;        // the foreign window is smaller than the picture
+};
+
+// The settings chosen for a case: each value to set, or NULL for none.
+struct flip_settings {
+    const char *render_driver;            // SDL_RENDER_DRIVER
+    const char *framebuffer_acceleration; // SDL_FRAMEBUFFER_ACCELERATION
+    const char *scale_method;             // SDL12COMPAT_SCALE_METHOD
+    bool whole_steps;                     // scale by whole numbers where they fit
+};
+
+// Whether the choice needs to know what OpenGL is (the one cost at start).
+bool asks_renderer(const flip_case *k);
+
+// The settings for a case; gl is what OpenGL said, read only where
+// asks_renderer is true.
+flip_settings choose_flip(const flip_case *k, const gl_renderer *gl);
+
+// The whole-number scale for a w x h picture on an out_w x out_h output,
+// where that is at least 2; 0 where uneven steps look better.
+int whole_step(int out_w, int out_h, int w, int h);
+
 // SDL_Init of the video; where SDL draws through X11 it starts a bound in
 // time on the start-up, which ends once the first frame is shown.
 int init_video(void);

@@ -58,6 +58,7 @@ extern "C" int SDL_main(int argc, char **argv)
         puts(MODE_ERROR_LINE);
         return 1;
     }
+    fit_picture();
     if (own_window())
         SDL_WM_SetCaption(CAPTION, NULL);
 

@@ -28,6 +28,7 @@ vellarno_unit_test(unit_frame_pin SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/frame_p
 vellarno_unit_test(unit_random_placement SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/random_placement_test.cpp)
 vellarno_unit_test(unit_trail_render SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/trail_render_test.cpp)
 vellarno_unit_test(unit_swarm_step SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/swarm_step_test.cpp)
+vellarno_unit_test(unit_host_flip SOURCES ${CMAKE_CURRENT_LIST_DIR}/unit/host_flip_test.cpp)
 
 # The renderer takes its AVX2 path where the processor has it, its plain
 # loop elsewhere. On a machine with AVX2 the tests above take the AVX2 one;

@@ -22,6 +22,12 @@ target_include_directories(window_hold_first_frame PRIVATE ${CMAKE_CURRENT_LIST_
   $<TARGET_PROPERTY:SDL::SDL,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(window_hold_first_frame PRIVATE ${CMAKE_DL_LIBS})
 
+# Preloaded under the demo: records the flip path's settings it set.
+add_library(window_flip_settings MODULE ${x11_dir}/flip_settings.c)
+target_include_directories(window_flip_settings PRIVATE ${CMAKE_CURRENT_LIST_DIR}/lib
+  $<TARGET_PROPERTY:SDL::SDL,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(window_flip_settings PRIVATE ${CMAKE_DL_LIBS})
+
 # Preloaded under the demo: takes the X server away inside a call of its
 # start-up.
 add_library(window_lose_server MODULE ${x11_dir}/lose_server.c)
@@ -29,7 +35,7 @@ target_include_directories(window_lose_server PRIVATE ${CMAKE_CURRENT_LIST_DIR}/
   $<TARGET_PROPERTY:SDL::SDL,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(window_lose_server PRIVATE ${CMAKE_DL_LIBS})
 
-foreach(helper window_xprobe window_hold_first_frame window_lose_server)
+foreach(helper window_xprobe window_hold_first_frame window_flip_settings window_lose_server)
   target_compile_options(${helper} PRIVATE -Wall -Wextra)
 endforeach()
 
@@ -68,14 +74,17 @@ foreach(case key close ignored)
   x11_test(input.${case} input.sh ${case})
 endforeach()
 
-# The flip's path on the layer over SDL2, by the program's threads. Not
-# under an emulator: there the process is the emulator's, with threads of
-# its own.
+# The flip's path on the layer over SDL2, by the program's threads and the
+# settings it set. Not under an emulator: there the process is the
+# emulator's, with threads of its own.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  foreach(case window render_opengl framebuffer_on full_screen)
-    x11_test(flip_path.${case} flip_path.sh ${case})
+  foreach(case window render_opengl framebuffer_on full_screen full_screen_opengl foreign)
+    x11_test(flip_path.${case} flip_path.sh $<TARGET_FILE:window_flip_settings> ${case})
   endforeach()
 endif()
+
+# How full screen is scaled: whole steps and only the renderer's colours.
+x11_test(full_screen_steps full_screen_steps.sh)
 
 # The X server gone while the demo runs. The SIGPIPE case finds the
 # program's process by its executable, which under an emulator is the

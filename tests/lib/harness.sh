@@ -263,6 +263,7 @@ XVFB_PID=
 start_x() {
     local depth=$1 size=${2:-1024x768}
     mkdir -p "$WORK/xvfb"
+    rm -f "$WORK/xvfb/display" # a server started before said its own there
     Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${size}x${depth}" \
         3>"$WORK/xvfb/display" 2>"$WORK/xvfb/log" &
     XVFB_PID=$!

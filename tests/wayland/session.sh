@@ -20,7 +20,10 @@
 # renderer on the program's one thread. SDL2's Wayland driver has no window
 # framebuffer for that renderer to draw into, so there SDL2 takes its
 # accelerated renderer whatever the program asks for: OpenGL, here Mesa's
-# software rasteriser on threads of its own, as in full screen.
+# software rasteriser on threads of its own, in full screen too. Full
+# screen through XWayland takes the software renderer as well: XWayland's
+# OpenGL here is Mesa's software one (no GPU, so no glamor), which the
+# program asks the display about before SDL starts.
 source "$(dirname "$0")/common.sh" # takes PROGRAM SDL_RUNTIME off the arguments
 case=$1
 
@@ -39,7 +42,6 @@ if [ -n "$display" ]; then
 else
     shell=xdg_shell gone_status=0 threads=many
 fi
-[ ${#args[@]} -eq 0 ] || threads=many
 
 start_sway ${xwayland:+xwayland}
 settings=()

@@ -13,8 +13,8 @@
 # emulates by scaling to the whole output: the program keeps it from doing
 # so and the picture stays unscaled, centred. A user's own
 # SDL_VIDEO_X11_VIDMODE wins, stretch and all. The layer over SDL2 scales
-# the picture to the output, 4:3 kept (to 960 x 720, or by whole steps),
-# and reads neither setting.
+# the picture to the output, 4:3 kept (to 960 x 720 within a pixel, or by
+# whole steps), and reads neither setting.
 EITHER_RUNTIME=yes
 source "$(dirname "$0")/common.sh" # takes PROGRAM SDL_RUNTIME off the arguments
 WHITE_FRAME=$1
@@ -56,7 +56,11 @@ picture_at() {
     [ "$want" != "4:3, centred" ] || {
         local w h x y
         IFS='x+' read -r w h x y <<<"$got"
-        [ $((w * 3)) -eq $((h * 4)) ] && [ $((2 * x + w)) -eq 1280 ] && [ $((2 * y + h)) -eq 720 ]
+        # within a pixel: SDL2's software renderer, which the layer takes
+        # where OpenGL is software (here), rounds the scaled width down
+        # (800 x 1.2 to 959)
+        local shape=$((w * 3 - h * 4)) across=$((2 * x + w - 1280)) down=$((2 * y + h - 720))
+        [ "${shape#-}" -le 4 ] && [ "${across#-}" -le 1 ] && [ "${down#-}" -le 1 ]
         return
     }
     [ "$got" = "$want" ]
