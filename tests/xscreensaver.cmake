@@ -16,5 +16,5 @@ foreach(case blank preview embedded window stale)
     COMMAND bash ${saver_dir}/display_mode.sh $<TARGET_FILE:vellarno>
             $<TARGET_FILE:window_xprobe> $<TARGET_FILE:sdl_linked_version>
             $<TARGET_FILE:sdl_probe> ${case})
-  set_tests_properties(xscreensaver.${case} PROPERTIES TIMEOUT 120)
+  set_tests_properties(xscreensaver.${case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
 endforeach()

@@ -35,7 +35,8 @@
 #                           once SECONDS (scaled) have passed without
 #   scaled SECONDS          SECONDS times VELLARNO_TIME_SCALE, for a timeout
 #                           or a sleep of the script's own
-#   preload_for PROG LIB... the LD_PRELOAD list for PROG
+#   preload_for PROG LIB... the LD_PRELOAD list for PROG (preload_path
+#                           names a library whose path has a space)
 #   sdl_runtime VERSION     classic or compat: the SDL 1.2 that the program
 #                           VERSION (sdl_linked_version) is loaded with
 #                           (tools/facts.sh, with the other shared facts)
@@ -44,7 +45,7 @@
 # The demo (one at a time), with its hooks, set before start_demo:
 #   PROG                    the program
 #   LAUNCHER=(CMD...)       what runs PROG (wine, valgrind); default none
-#   PRELOAD="LIB..."        libraries slipped under PROG (Linux only)
+#   PRELOAD=LIB             a library slipped under PROG (Linux only)
 #   DEMO_CWD                the folder it starts in (default: the caller's)
 #   XPROBE                  when set, the run is watched (see report_says)
 #   RUN_LIMIT               seconds after which a hung run is killed (60)
@@ -239,9 +240,27 @@ preload_for() {
     shift
     list=$(ldd "$prog" 2>/dev/null | awk '/libasan\.so/ && !found { print $3; found = 1 }' || true)
     for lib in "$@"; do
+        lib=$(preload_path "$lib") || exit 1
         list="${list:+$list:}$lib"
     done
     printf '%s\n' "$list"
+}
+# preload_path LIB: a name of LIB that LD_PRELOAD can hold. The dynamic
+# linker splits that list at spaces and colons, so a library whose path
+# has one (a checkout in "My projects") is named by a link in WORK.
+preload_path() {
+    local lib=$1 link
+    if [[ $lib != *[[:space:]:]* ]]; then
+        printf '%s\n' "$lib"
+        return
+    fi
+    link=$WORK/preload/$(printf '%s' "$lib" | cksum | tr ' ' -)-${lib##*/}
+    link=${link//[[:space:]:]/_}
+    [[ $WORK != *[[:space:]:]* ]] ||
+        fail "LD_PRELOAD cannot name $lib: its path and the test's folder $WORK both hold a space or a colon (set TMPDIR to a folder without)"
+    mkdir -p "$WORK/preload"
+    ln -sfn "$lib" "$link"
+    printf '%s\n' "$link"
 }
 
 # sdl_runtime, window_geometry and the other facts the tools share; and
@@ -350,7 +369,7 @@ start_demo() {
     [ -z "$XPROBE" ] || run=(env ${PROGRAM_CLASS:+XPROBE_CLASS=$PROGRAM_CLASS} "$XPROBE" watch "$WORK/report")
     run+=(timeout -k "$(scaled 5)" "$(scaled "$RUN_LIMIT")" "${LAUNCHER[@]}")
     # The preload reaches the program only, not the probe or the time limit.
-    [ -z "$PRELOAD" ] || run+=(env LD_PRELOAD="$(preload_for "$PROG" $PRELOAD)")
+    [ -z "$PRELOAD" ] || run+=(env LD_PRELOAD="$(preload_for "$PROG" "$PRELOAD")")
     rm -f "$WORK/report"
     (
         [ -z "$DEMO_CWD" ] || cd "$DEMO_CWD"

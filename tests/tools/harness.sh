@@ -104,4 +104,24 @@ for scale in 0 1.5 x -1; do
     run_script bad_scale 'echo "ran"' VELLARNO_TIME_SCALE="$scale"
     [ "$STATUS" = 1 ] && ! grep -qx ran <<<"$OUT" || fail "the time scale '$scale' was taken:"$'\n'"$OUT"
 done
+# Folders named as users name theirs, and worse: a library there is
+# preloaded (the dynamic linker splits LD_PRELOAD at spaces and colons, so
+# preload_for names it by a link of its own), and a cleanup registered as
+# at_exit CMD ARG takes the folder as one word and runs nothing it holds.
+libdl=$(ldconfig -p | awk -v dir="/$(multiarch)/" '$1 == "libdl.so.2" && index($NF, dir) { print $NF; exit }')
+[ -n "$libdl" ] || fail "no libdl.so.2 of this machine's in ldconfig's cache"
+for name in "with space" "owner's" 'say "hi"' '$(touch made)' 'a:b' '`touch made`'; do
+    dir=$WORK/names/$name
+    mkdir -p "$dir"
+    cp "$libdl" "$dir/libdl.so.2"
+    run_script names "cd $(printf %q "$WORK/names")
+mkdir $(printf %q "$dir/gone")
+at_exit rm -rf $(printf %q "$dir/gone")
+LD_PRELOAD=\"\$(preload_for /bin/cat $(printf %q "$dir/libdl.so.2"))\" cat /proc/self/maps"
+    [ "$STATUS" = 0 ] || fail "in '$name': status $STATUS:"$'\n'"$OUT"
+    grep -qF -- "$dir/libdl.so.2" <<<"$OUT" && ! grep -q 'cannot be preloaded' <<<"$OUT" ||
+        fail "in '$name': the library was not preloaded:"$'\n'"$OUT"
+    [ ! -e "$dir/gone" ] || fail "in '$name': at_exit rm -rf did not remove the folder"
+    [ ! -e "$WORK/names/made" ] || fail "in '$name': a command in the folder's name ran"
+done
 echo PASS

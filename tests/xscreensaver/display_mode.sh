@@ -223,6 +223,8 @@ PRELOAD=$probe
 
 case $case in
 blank)
+    # Only root can make the runs another user's (setpriv).
+    [ "$(id -u)" -eq 0 ] || skip "xscreensaver runs here as nobody, which needs root (setpriv)"
     start_x 24 800x600
     blank_cycles
     ;;
