@@ -102,10 +102,52 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
 
+# vellarno_install_dirs(COMPONENT DIR... [EXCLUDE_FROM_ALL]): at install
+# time, before the component's files, each DIR under the prefix (under
+# DESTDIR, and in cpack's staging) and each directory leading to it that
+# does not exist yet is made and given the mode above. CMake makes the
+# directories of an installed file with that mode too, but through mkdir,
+# which the installer's umask still masks: under umask 077 they would be
+# 0700, and the package's would be packed so (lintian:
+# non-standard-dir-perm), where no other user could reach the program or
+# read its files. A directory that exists already (/usr/share, /usr/local's
+# group-writable ones) keeps its own mode.
+function(vellarno_install_dirs component)
+  set(_dirs ${ARGN})
+  set(_exclude)
+  if(EXCLUDE_FROM_ALL IN_LIST _dirs)
+    list(REMOVE_ITEM _dirs EXCLUDE_FROM_ALL)
+    set(_exclude EXCLUDE_FROM_ALL)
+  endif()
+  install(CODE "
+    foreach(_dir ${_dirs})
+      set(_made)
+      set(_path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${_dir}\")
+      while(NOT EXISTS \"\${_path}\" AND NOT IS_SYMLINK \"\${_path}\")
+        list(PREPEND _made \"\${_path}\")
+        get_filename_component(_path \"\${_path}\" DIRECTORY)
+      endwhile()
+      foreach(_path IN LISTS _made)
+        file(MAKE_DIRECTORY \"\${_path}\")
+        file(CHMOD \"\${_path}\" DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+      endforeach()
+    endforeach()"
+    COMPONENT ${component} ${_exclude})
+endfunction()
+
 # Components: "program" is the binary in bin/ (what a plain cmake --install
 # puts in place); "games" is the same binary in games/, for the Debian package
 # only, since Debian keeps the binaries of its games section in /usr/games;
 # "data" is everything else, shared by both.
+vellarno_install_dirs(program ${CMAKE_INSTALL_BINDIR} ${_saver_dir})
+vellarno_install_dirs(games games ${_saver_dir} EXCLUDE_FROM_ALL)
+vellarno_install_dirs(data
+  ${CMAKE_INSTALL_DATADIR}/xscreensaver/config
+  ${CMAKE_INSTALL_DATADIR}/applications/screensavers
+  ${CMAKE_INSTALL_MANDIR}/man6
+  ${CMAKE_INSTALL_DOCDIR}
+  ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(TARGETS vellarno RUNTIME
         DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(TARGETS vellarno RUNTIME
@@ -151,6 +193,9 @@ set(CPACK_PACKAGE_CONTACT "${VELLARNO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${VELLARNO_SUMMARY}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+# and every directory that cpack packs has it too, the one it makes itself
+# included, whatever the umask.
+set(CPACK_PRE_BUILD_SCRIPTS ${_pkg_src}/cpack_modes.cmake)
 
 # One package made of the games and data components.
 set(CPACK_COMPONENTS_ALL games data)

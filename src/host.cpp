@@ -20,6 +20,9 @@
 #include <SDL_syswm.h> // with Xlib's types, for the calls loaded below
 #include <dlfcn.h>
 #include <signal.h>
+#include <stddef.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "icon_pixels.h"
@@ -44,6 +47,45 @@ bool shown_anywhere(void)
         return true;
     const char *asked = getenv("SDL_VIDEODRIVER");
     return asked && SDL_strcasecmp(asked, name) == 0;
+}
+
+/*
+==================
+own_window
+
+False when SDL draws into a window of someone else's, the one SDL_WINDOWID
+names: xscreensaver's (join_screensaver copies its id there), its settings
+preview, a program that embeds the demo, or the root window itself, as
+desktop-background tools run it. The caption is for the program's own
+window only: set on a window of someone else's, it outlives the run (the
+root window kept it).
+==================
+*/
+bool own_window(void)
+{
+    const char *window = SDL_getenv("SDL_WINDOWID");
+    return !window || !*window;
+}
+
+/*
+==================
+hides_cursor
+
+Whether the cursor is hidden over the window: the program's own, or
+xscreensaver's (SDL_WINDOWID names the window XSCREENSAVER_WINDOW names).
+Classic SDL 1.2 puts its own arrow on the window it draws into, over the
+blank cursor that xscreensaver gives its window, so there it must be hidden
+again; xscreensaver destroys the window once the demo has had SIGTERM, and
+the hidden cursor with it. Anywhere else the invisible cursor would stay
+defined on the window after the run: on the root window, the pointer was
+gone over the whole desktop.
+==================
+*/
+bool hides_cursor(void)
+{
+    const char *window = SDL_getenv("SDL_WINDOWID");
+    const char *saver = SDL_getenv("XSCREENSAVER_WINDOW");
+    return !window || !*window || (saver && strcmp(saver, window) == 0);
 }
 
 /*
@@ -81,20 +123,49 @@ bool draws_true_colour(const SDL_PixelFormat *f)
 #ifdef VELLARNO_X11
 /*
 ==================
+end_by_term
+
+The SIGTERM handler of the display mode: the process ends by the signal
+itself, as xscreensaver expects of its modes (its log then says the mode
+exited normally with SIGTERM, where an exit status would read as a fault).
+The default action is put back and the signal raised again; it is blocked
+while this handler runs, so it lands as the handler returns. Both calls are
+async-signal-safe.
+==================
+*/
+static void end_by_term(int)
+{
+    signal(SIGTERM, SIG_DFL);
+    raise(SIGTERM);
+}
+
+/*
+==================
 join_screensaver
 
 xscreensaver runs a display mode with the id of the window to draw on, its
-own, in XSCREENSAVER_WINDOW. SDL 1.2 draws into a window it did not make
-when SDL_WINDOWID names it, so the id is copied there before SDL starts,
-unless SDL_WINDOWID already names a window.
+own, in XSCREENSAVER_WINDOW (mate-screensaver and xfce4-screensaver run it
+the same way). SDL 1.2 draws into a window it did not make when
+SDL_WINDOWID names it, so the id is copied there before SDL starts, unless
+SDL_WINDOWID already names a window.
+
+As a screen saver the demo must let the screen saver and the monitor's
+power saving work: SDL otherwise keeps them away while its video runs.
+Classic SDL resets the X server's idle timer every few seconds, so the
+monitor never sleeps; the layer over SDL 2 asks the session's
+org.freedesktop.ScreenSaver to inhibit, which xscreensaver's own helper
+answers by unblanking the screen and killing the mode. Both runtimes read
+SDL_VIDEO_ALLOW_SCREENSAVER as SDL starts; it is set unless the user has
+set it.
 
 On unblank xscreensaver sends SIGTERM and destroys the window at once. The
 next flip into the destroyed window would end classic SDL through Xlib's
 BadDrawable handler with status 1, and hangs the layer over SDL 2 in its
 X error handler, so in this mode SIGTERM ends the process there and then,
-with status 0. The window and the video mode are xscreensaver's, so the
-SDL_Quit that this skips has nothing to give back. SDL keeps a SIGTERM
-handler that is there before SDL_Init in place of its own.
+by the signal (end_by_term). The window and the video mode are
+xscreensaver's, so the SDL_Quit that this skips has nothing to give back.
+SDL keeps a SIGTERM handler that is there before SDL_Init in place of its
+own.
 ==================
 */
 static void join_screensaver(void)
@@ -103,7 +174,36 @@ static void join_screensaver(void)
     if (!window || !*window || getenv("SDL_WINDOWID"))
         return;
     setenv("SDL_WINDOWID", window, 1);
-    signal(SIGTERM, [](int) { _exit(0); });
+    // SDL_putenv may keep the string itself: it lives as long as the process.
+    static char allow[] = "SDL_VIDEO_ALLOW_SCREENSAVER=1";
+    if (!SDL_getenv("SDL_VIDEO_ALLOW_SCREENSAVER"))
+        SDL_putenv(allow);
+    signal(SIGTERM, end_by_term);
+}
+
+/*
+==================
+name_the_inhibit
+
+In a window of its own the demo keeps the screen saver away while it is
+open, as SDL does by default: the layer over SDL 2 holds an inhibit on the
+session bus's org.freedesktop.ScreenSaver for as long as its video runs.
+A desktop shows that inhibit to the user by the names it carries, which
+SDL 2 takes from its hints SDL_APP_NAME and
+SDL_SCREENSAVER_INHIBIT_ACTIVITY_NAME, read from the environment of the same
+names (SDL 2.26 and 2.32 alike); unset, they say "My SDL application" and
+"Playing a game". Each is set unless the user has set it. Classic SDL 1.2
+reads neither.
+==================
+*/
+static void name_the_inhibit(void)
+{
+    static char app[] = "SDL_APP_NAME=Vellarno";
+    static char activity[] = "SDL_SCREENSAVER_INHIBIT_ACTIVITY_NAME=Showing the swarms";
+    if (!SDL_getenv("SDL_APP_NAME"))
+        SDL_putenv(app);
+    if (!SDL_getenv("SDL_SCREENSAVER_INHIBIT_ACTIVITY_NAME"))
+        SDL_putenv(activity);
 }
 #endif
 
@@ -209,38 +309,43 @@ int whole_step(int out_w, int out_h, int w, int h)
     return step >= 2 ? step : 0;
 }
 
+#ifdef VELLARNO_X11
 /*
 ==================
 end_without_shutdown
 
-Registered with atexit once the frame loop is about to start, after
-SDL_Quit, so that it runs first. The process is ending while the loop still
-runs only from inside a library that gives up: Xlib does so when the
-connection to the X server is lost (the server or the desktop session went
-away), with status 1. The layer over SDL2 would then shut its video down
-over the dead connection and wait there forever, at full CPU, so the run
-ends here with Xlib's status, without SDL_Quit: there is nothing left to
-give back to that server. (Classic SDL 1.2 forgets a lost display itself;
-there the run ends with the same status.)
+Registered with atexit right after SDL_Quit, so that it runs first. Every
+way the program ends on its own after SDL_Init shuts SDL down before it
+returns (a start-up failure, the end of the frame loop); a process that is
+ending with SDL's video still up is ending from inside a library that gives
+up: Xlib does so when the connection to the X server is lost (the server
+or the desktop session went away), with status 1, at start-up or while the
+loop runs. The layer over SDL2 would then shut its video down over the
+dead connection and wait there forever, at full CPU, so the run ends here
+with Xlib's status, without SDL_Quit: there is nothing left to give back
+to that server. (Classic SDL 1.2 forgets a lost display itself; there the
+run ends with the same status.)
 ==================
 */
 static void end_without_shutdown(void)
 {
-    if (!E)
-        return; // the loop has ended: the ordinary way out
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return; // SDL is shut down: the program's own way out
     fflush(NULL);
     _Exit(1);
 }
 
-#ifdef VELLARNO_X11
 /*
 ==================
 start_bound, end_bound
 
-A step of the start-up that waits on the X server, given 10 s: a server
-that accepts the connection and never answers would keep the wait going
-for ever, at no CPU and with no word. Past the limit the start-up fails as
-a refused SDL_Init does, with its line and status 1.
+Steps of the start-up that wait on the X server, given 10 s: a server that
+accepts the connection and never answers, or stops answering while the
+demo starts, would keep the wait going for ever, at no CPU and with no
+word (and the layer over SDL2 has by then taken SIGTERM for a quit event of
+its own, so only SIGKILL would end it). Past the limit the start-up fails
+as a refused SDL_Init does, with its line and status 1, written directly
+from the signal handler.
 ==================
 */
 static void (*alarm_before)(int);
@@ -262,29 +367,163 @@ static void end_bound(void)
     alarm(0);
     signal(SIGALRM, alarm_before);
 }
+
+// The X server's local socket, where SDL's X11 driver talks to one through
+// it (DISPLAY ":N" or "unix:N"); an empty path otherwise.
+static struct sockaddr_un server_socket;
+
+// The SIGSEGV action that was there before the start-up's, put back when
+// it ends (SDL's own, a sanitizer's, or the default).
+static struct sigaction before_crash;
+
+/*
+==================
+server_gone
+
+Whether nothing listens on the X server's socket any more, neither the
+abstract one, where Xlib looks first on Linux, nor the one in the file
+system: the server has ended. Only system calls, for a signal handler.
+==================
+*/
+static bool server_gone(void)
+{
+    for (int abstract = 0; abstract < 2; abstract++) {
+        struct sockaddr_un address;
+        memset(&address, 0, sizeof address);
+        address.sun_family = AF_UNIX;
+        const size_t length = strlen(server_socket.sun_path);
+        memcpy(address.sun_path + abstract, server_socket.sun_path, length);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0)
+            return false;
+        const socklen_t size = (socklen_t)(offsetof(struct sockaddr_un, sun_path) + abstract + length);
+        const bool listening = connect(fd, (struct sockaddr *)&address, size) == 0;
+        close(fd);
+        if (listening)
+            return false;
+    }
+    return true;
+}
+
+/*
+==================
+crashed_at_start
+
+SIGSEGV during the start-up. When the X server goes away while SDL sets
+the video mode, the layer over SDL2 can take a reply that never came for
+one that did, inside Mesa's GLX, and crash there (5 runs in 60 in full
+screen, the server killed 0 to 0.3 s after the start). Where the server is
+gone the run ends as Xlib ends it when it sees the loss, with status 1.
+Where it still listens, the crash is none of a lost display's: the action
+that was there before is put back, and the fault, raised again on return,
+ends the run as it would have without this handler.
+==================
+*/
+static void crashed_at_start(int)
+{
+    if (server_gone())
+        _exit(1);
+    sigaction(SIGSEGV, &before_crash, NULL);
+}
+
+/*
+==================
+local_server
+
+Fills server_socket with the path of the X server's local socket, when
+SDL's video driver is X11 and DISPLAY names a server on this machine;
+false otherwise.
+==================
+*/
+static bool local_server(void)
+{
+    char driver[32];
+    const char *display = getenv("DISPLAY");
+    if (!SDL_VideoDriverName(driver, sizeof driver) || SDL_strcasecmp(driver, "x11") != 0 ||
+        !display)
+        return false;
+    const char *colon = strrchr(display, ':');
+    const size_t host = colon ? (size_t)(colon - display) : 0;
+    if (!colon || !(host == 0 || (host == 4 && strncmp(display, "unix", 4) == 0)))
+        return false;
+    char *end;
+    const long number = strtol(colon + 1, &end, 10);
+    if (end == colon + 1 || (*end && *end != '.') || number < 0)
+        return false;
+    snprintf(server_socket.sun_path, sizeof server_socket.sun_path - 1, "/tmp/.X11-unix/X%ld",
+             number);
+    return true;
+}
 #endif
 
 /*
 ==================
 init_video
 
-SDL_Init of the video, bounded in time (start_bound): SDL's X11 driver
-waits for the server's reply to its connection (and the layer over SDL2
-has by then taken SIGTERM for a quit event of its own, so only SIGKILL
-would end the wait). The bound runs only for the call; nothing after it is
-bounded. Where SDL does not draw through X11 (Windows, the page) it is the
-plain call.
+SDL_Init of the video. Where SDL draws through X11 it starts the start-up's
+bound (start_bound), which runs from here to the first frame shown
+(first_frame_shown): every step of the way talks to the X server, and each
+would wait for a server that stops answering. Where SDL does not draw
+through X11 (Windows, the page) it is the plain call.
 ==================
 */
 int init_video(void)
 {
 #ifdef VELLARNO_X11
     start_bound();
-    const int status = SDL_Init(SDL_INIT_VIDEO);
-    end_bound();
-    return status;
-#else
+#endif
     return SDL_Init(SDL_INIT_VIDEO);
+}
+
+/*
+==================
+guard_display
+
+Called once, right after SDL_Init and atexit(SDL_Quit): from here on, to
+the end of the run, a lost X server ends it at once with status 1, through
+the exit handler that runs before SDL_Quit and the signal below.
+==================
+*/
+void guard_display(void)
+{
+#ifdef VELLARNO_X11
+    atexit(end_without_shutdown);
+    // Once the X server has gone, the next write to its connection can
+    // raise SIGPIPE before Xlib sees the loss; the run then ends as a lost
+    // connection ends it everywhere else, at once with status 1.
+    signal(SIGPIPE, [](int) { _exit(1); });
+    // Until the first frame, a crash while the local X server is gone ends
+    // the run as the lost server does (crashed_at_start).
+    if (local_server()) {
+        struct sigaction crash;
+        memset(&crash, 0, sizeof crash);
+        crash.sa_handler = crashed_at_start;
+        sigemptyset(&crash.sa_mask);
+        sigaction(SIGSEGV, &crash, &before_crash);
+    }
+#endif
+}
+
+/*
+==================
+first_frame_shown
+
+Called after each frame is drawn and flipped; after the first, the
+start-up's bound ends, and later calls do nothing. (Once the loop runs, a
+server that stops answering is waited for: a server grab or a suspended
+desktop may hold it as long as it likes.)
+==================
+*/
+void first_frame_shown(void)
+{
+#ifdef VELLARNO_X11
+    static bool shown;
+    if (shown)
+        return;
+    shown = true;
+    end_bound();
+    if (server_socket.sun_path[0])
+        sigaction(SIGSEGV, &before_crash, NULL);
 #endif
 }
 
@@ -312,6 +551,7 @@ static struct {
     decltype(&XFlush) flush;
     decltype(&XGetGeometry) geometry;
     decltype(&XSetErrorHandler) error_handler;
+    decltype(&XUndefineCursor) undefine_cursor;
 } xlib;
 
 static bool load_xlib(void)
@@ -336,6 +576,7 @@ static bool load_xlib(void)
     XLIB_CALL(flush, "XFlush")
     XLIB_CALL(geometry, "XGetGeometry")
     XLIB_CALL(error_handler, "XSetErrorHandler")
+    XLIB_CALL(undefine_cursor, "XUndefineCursor")
     XLIB_CALL(open, "XOpenDisplay") // last: it marks the table complete
 #undef XLIB_CALL
     return true;
@@ -837,6 +1078,38 @@ void fit_picture(void)
 
 /*
 ==================
+leave_window
+
+At the end of a run in a window of someone else's whose pointer the
+program left alone (hides_cursor false), before SDL_Quit: the window goes
+back to the pointer of a window that sets none, its parent's. Classic SDL
+1.2 puts its own arrow on the window it draws into and frees it at
+SDL_Quit, leaving the window with a cursor that is gone; once another
+client then left the server, no pointer image was left over the root
+window (XFIXES has none to give). SDL2 under the layer leaves the window
+so itself, and is left alone. A cursor of the window's own cannot be read
+back through X, so one that it had is not restored.
+==================
+*/
+void leave_window(void)
+{
+#ifdef VELLARNO_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (hides_cursor() || on_layer() || SDL_GetWMInfo(&info) != 1 ||
+        info.subsystem != SDL_SYSWM_X11 || !load_xlib())
+        return;
+    if (info.info.x11.lock_func)
+        info.info.x11.lock_func();
+    xlib.undefine_cursor(info.info.x11.display, info.info.x11.window);
+    xlib.flush(info.info.x11.display);
+    if (info.info.x11.unlock_func)
+        info.info.x11.unlock_func();
+#endif
+}
+
+/*
+==================
 prepare_host
 
 The settings SDL reads at its start, set before SDL_Init.
@@ -846,26 +1119,8 @@ void prepare_host(bool windowed)
 {
 #ifdef VELLARNO_X11
     join_screensaver(); // before SDL reads SDL_WINDOWID and sets its handlers
+    name_the_inhibit();
     fit_desktop(windowed);
 #endif
     prefer_software_flip(windowed);
-}
-
-/*
-==================
-guard_frame_loop
-
-Called once, right before the frame loop: the exit handler and the signal
-that end a run whose X server has gone.
-==================
-*/
-void guard_frame_loop(void)
-{
-    atexit(end_without_shutdown);
-#ifdef VELLARNO_X11
-    // Once the X server has gone, the next write to its connection can
-    // raise SIGPIPE before Xlib sees the loss; the run then ends as a lost
-    // connection ends it everywhere else, at once with status 1.
-    signal(SIGPIPE, [](int) { _exit(1); });
-#endif
 }

@@ -59,11 +59,24 @@ flip_settings choose_flip(const flip_case *k, const gl_renderer *gl);
 // where that is at least 2; 0 where uneven steps look better.
 int whole_step(int out_w, int out_h, int w, int h);
 
-// SDL_Init of the video, bounded in time where SDL draws through X11.
+// SDL_Init of the video; where SDL draws through X11 it starts a bound in
+// time on the start-up, which ends once the first frame is shown.
 int init_video(void);
+
+// Right after SDL_Init and atexit(SDL_Quit): how the run ends, from then
+// on, if the display is lost.
+void guard_display(void);
 
 // False when SDL fell back on its own to a driver that shows nothing.
 bool shown_anywhere(void);
+
+// False when SDL draws into a window the program did not make (SDL_WINDOWID):
+// its caption is left as it is.
+bool own_window(void);
+
+// Whether the cursor is hidden over the window: the program's own, or
+// xscreensaver's.
+bool hides_cursor(void);
 
 // Whether the renderer can draw correctly on a screen of this format.
 bool draws_true_colour(const SDL_PixelFormat *f);
@@ -71,7 +84,11 @@ bool draws_true_colour(const SDL_PixelFormat *f);
 // Before SDL_SetVideoMode: the program's icon on its window.
 void show_icon(void);
 
-// Right before the frame loop: how the run ends if the display is lost.
-void guard_frame_loop(void);
+// After each frame of the loop: the first one ends the start-up's bound.
+void first_frame_shown(void);
+
+// At the end, before SDL_Quit: a window of someone else's gets its pointer
+// back.
+void leave_window(void);
 
 #endif

@@ -32,6 +32,7 @@ extern "C" int SDL_main(int argc, char **argv)
         return 1;
     }
     atexit(SDL_Quit);
+    guard_display();
     if (!shown_anywhere()) {
         SDL_Quit();
         puts(SDL_ERROR_LINE);
@@ -58,13 +59,13 @@ extern "C" int SDL_main(int argc, char **argv)
         return 1;
     }
     fit_picture();
-    SDL_WM_SetCaption(CAPTION, NULL);
+    if (own_window())
+        SDL_WM_SetCaption(CAPTION, NULL);
 
     srand((unsigned)time(NULL));
     place_swarms();
-    SDL_ShowCursor(SDL_DISABLE);
-
-    guard_frame_loop();
+    if (hides_cursor())
+        SDL_ShowCursor(SDL_DISABLE);
 
     // ---- frame loop: draw, step, events, then wait for the deadline ----
     // The deadline advances by a fixed FRAME_MS and is never reset, so a late
@@ -74,6 +75,7 @@ extern "C" int SDL_main(int argc, char **argv)
     while (E) {
         u += FRAME_MS;
         draw_frame();
+        first_frame_shown();
         step_swarms();
 
         while (SDL_PollEvent(&n))
@@ -87,6 +89,7 @@ extern "C" int SDL_main(int argc, char **argv)
 
     // ---- shut-down ----
     SDL_FreeSurface(o);
+    leave_window();
     SDL_Quit();
     return 0;
 }

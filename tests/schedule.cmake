@@ -30,6 +30,7 @@ target_compile_definitions(schedule_test PRIVATE
   TESTCLOCK_LIBRARY="$<TARGET_FILE:testclock>"
   RUN_WITH_CLOCK="${CMAKE_CURRENT_LIST_DIR}/schedule/run_with_clock.sh")
 add_dependencies(schedule_test vellarno testclock)
+vellarno_clean_env(schedule_test)
 gtest_discover_tests(schedule_test
   TEST_PREFIX "schedule."
   NO_PRETTY_VALUES

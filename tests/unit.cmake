@@ -18,9 +18,9 @@ function(vellarno_unit_test name)
   target_link_libraries(${name} PRIVATE vellarno_core GTest::gtest GTest::gtest_main)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   target_link_options(${name} PRIVATE -Wl,--wrap=rand)
+  vellarno_clean_env(${name} SDL_VIDEODRIVER=dummy)
   gtest_discover_tests(${name}
     TEST_PREFIX "unit."
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
     DISCOVERY_TIMEOUT ${_unit_discovery})
 endfunction()
 
@@ -42,8 +42,8 @@ endif()
 if(unit.without_avx2_TESTS)
   foreach(name unit_frame_pin unit_trail_render)
     add_test(NAME unit.without_avx2.${name}
-             COMMAND ${VELLARNO_PROGRAM_qemu_x86_64} -cpu Westmere $<TARGET_FILE:${name}>)
-    set_tests_properties(unit.without_avx2.${name} PROPERTIES
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy" TIMEOUT 600)
+             COMMAND ${VELLARNO_CLEAN_ENV} SDL_VIDEODRIVER=dummy
+                     ${VELLARNO_PROGRAM_qemu_x86_64} -cpu Westmere $<TARGET_FILE:${name}>)
+    set_tests_properties(unit.without_avx2.${name} PROPERTIES TIMEOUT 600)
   endforeach()
 endif()

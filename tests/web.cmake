@@ -16,7 +16,7 @@ endif()
 
 foreach(name look rate input freeze file)
   add_test(NAME web.${name}
-    COMMAND ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/${name}.test.js)
+    COMMAND ${VELLARNO_CLEAN_ENV} ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/${name}.test.js)
   set_tests_properties(web.${name} PROPERTIES
     TIMEOUT 120
     ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
@@ -25,7 +25,7 @@ endforeach()
 # The page on phones and a HiDPI desktop, in each browser.
 foreach(browser chromium firefox)
   add_test(NAME web.fit.${browser}
-    COMMAND ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/fit.test.js ${browser})
+    COMMAND ${VELLARNO_CLEAN_ENV} ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/fit.test.js ${browser})
   set_tests_properties(web.fit.${browser} PROPERTIES
     TIMEOUT 120
     ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium};VELLARNO_FIREFOX=${VELLARNO_PROGRAM_firefox_esr}")
@@ -35,7 +35,7 @@ endforeach()
 # hidden behind another tab, and hidden then frozen. Each waits 20 s.
 foreach(how hidden frozen)
   add_test(NAME web.away.${how}
-    COMMAND ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/away.test.js ${how})
+    COMMAND ${VELLARNO_CLEAN_ENV} ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/away.test.js ${how})
   set_tests_properties(web.away.${how} PROPERTIES
     TIMEOUT 120
     ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")

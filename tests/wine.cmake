@@ -22,7 +22,7 @@ set(windows_xprobe ${windows_bin}/xprobe)
 # this tree's compilers make Windows ones, hence the host's cc, as a test
 # that the others wait for.
 add_test(NAME wine.xprobe
-  COMMAND ${VELLARNO_PROGRAM_cc} -Wall -Wextra -Werror -o ${windows_xprobe}
+  COMMAND ${VELLARNO_CLEAN_ENV} ${VELLARNO_PROGRAM_cc} -Wall -Wextra -Werror -o ${windows_xprobe}
           ${CMAKE_CURRENT_LIST_DIR}/x11/xprobe.c -lX11 -lXfixes)
 set_tests_properties(wine.xprobe PROPERTIES FIXTURES_SETUP windows_xprobe TIMEOUT 30)
 

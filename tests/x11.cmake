@@ -28,7 +28,14 @@ target_include_directories(window_flip_settings PRIVATE ${CMAKE_CURRENT_LIST_DIR
   $<TARGET_PROPERTY:SDL::SDL,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(window_flip_settings PRIVATE ${CMAKE_DL_LIBS})
 
-foreach(helper window_xprobe window_hold_first_frame window_flip_settings)
+# Preloaded under the demo: takes the X server away inside a call of its
+# start-up.
+add_library(window_lose_server MODULE ${x11_dir}/lose_server.c)
+target_include_directories(window_lose_server PRIVATE ${CMAKE_CURRENT_LIST_DIR}/lib
+  $<TARGET_PROPERTY:SDL::SDL,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(window_lose_server PRIVATE ${CMAKE_DL_LIBS})
+
+foreach(helper window_xprobe window_hold_first_frame window_flip_settings window_lose_server)
   target_compile_options(${helper} PRIVATE -Wall -Wextra)
 endforeach()
 
@@ -89,6 +96,35 @@ endif()
 foreach(case ${_cases})
   x11_test(server_gone.${case} server_gone.sh ${case})
 endforeach()
+
+# The X server lost inside each call of the start-up, up to the first
+# frame: gone (KILL) or no longer answering (STOP), in a window and in full
+# screen.
+foreach(signal KILL STOP)
+  foreach(call SDL_Init SDL_GetVideoInfo SDL_SetVideoMode SDL_WM_SetCaption SDL_ShowCursor SDL_Flip)
+    foreach(mode window full_screen)
+      string(TOLOWER "${signal}" _how)
+      x11_test(server_lost_at_start.${_how}.${call}.${mode} server_lost_at_start.sh
+        $<TARGET_FILE:window_lose_server> ${signal} ${call} ${mode})
+    endforeach()
+  endforeach()
+endforeach()
+# A crash inside the mode's setting: with the server gone (as in Mesa's
+# GLX) and with the server there.
+foreach(signal CRASH LIVE_CRASH)
+  string(TOLOWER "${signal}" _how)
+  x11_test(server_lost_at_start.${_how}.SDL_SetVideoMode.full_screen server_lost_at_start.sh
+    $<TARGET_FILE:window_lose_server> ${signal} SDL_SetVideoMode full_screen)
+endforeach()
+
+# A window the program did not make, named by SDL_WINDOWID, left as found.
+# The run is ended by a signal to the program's process, found by its
+# executable, which under an emulator is the emulator's.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  foreach(case root window)
+    x11_test(foreign_window.${case} foreign_window.sh ${case})
+  endforeach()
+endif()
 
 foreach(case driver mute depth8 depth30 mode)
   x11_test(startup.${case} startup.sh ${case})

@@ -27,6 +27,9 @@ run_ctest() {
     shift $(($# < 2 ? $# : 2))
     [ $# -gt 0 ] || set -- --preset "$dir"
     tmp=$(mktemp -d -t vellarno-tests.XXXXXX)
+    # An interrupted run removes it too, from its exit commands (where the
+    # script that sources this has them: tools/signals.sh).
+    if declare -F at_exit >/dev/null; then at_exit remove_tests_tmp "$tmp"; fi
     log=$dir/Testing/check.log
     mkdir -p "$dir/Testing"
     for candidate in "$dir/emulated/sdl_linked_version" "$dir/tests/sdl_linked_version"; do
@@ -84,6 +87,17 @@ run_ctest() {
         return 1
     fi
     echo "== $name: every test passed, nothing left in TMPDIR"
+}
+
+# remove_tests_tmp DIR: removes the tests' TMPDIR. When the run has been
+# ended, the tests' own exit traps may still be removing their folders in
+# it for a moment: a removal that a file appearing meanwhile made fail is
+# tried again, for at most 10 s.
+remove_tests_tmp() {
+    local tries=50
+    until rm -rf -- "$1" 2>/dev/null || [ $((tries -= 1)) -eq 0 ]; do
+        sleep 0.2
+    done
 }
 
 # ctest_logged TMPDIR LOG CTEST-ARG...: ctest on every core, its output

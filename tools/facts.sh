@@ -16,6 +16,14 @@
 #                            from FILE or the standard input
 #   dsc_files DSC            the files a Debian .dsc lists, one a line
 #   window_geometry ID       "X Y WIDTH HEIGHT" of an X window (xwininfo)
+#   flags_can_carry DIR      whether compiler flags can name DIR (no space,
+#                            quote, backslash, $ or backquote in its path)
+#   release_commit           the commit checked out in the current folder,
+#                            of which a release is made; status 1 where the
+#                            tree has none (no git, no checkout of its own,
+#                            no commit: the source archive), 2 where git
+#                            refuses the tree (another user's), with git's
+#                            own words and what to do
 #   program_fact NAME [FILE] a fact of the program's own, as src/facts.h
 #                            (or FILE) defines it: a string's text, a
 #                            number, or the swarm colours as "R,G,B ..."
@@ -79,6 +87,47 @@ window_geometry() {
     awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
         /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 }
         END { if (w == "" || h == "") exit 1; print x, y, w, h }' <<<"$info"
+}
+
+# A folder named in CFLAGS (-ffile-prefix-map) is split at its spaces by
+# the build systems and read by the shell in their rules.
+flags_can_carry() {
+    if [[ $1 == *[[:space:]\'\"\\\$\`]* ]]; then
+        echo "the checkout's path ($1) holds a space, a quote or one of \\ \$ \`, which the compilers' flags cannot carry; run it through a link whose path holds none (ln -s \"$1\" /tmp/vellarno, then from /tmp/vellarno)" >&2
+        return 1
+    fi
+}
+
+release_commit() {
+    local out owner
+    if ! command -v git >/dev/null; then
+        echo "git is not installed, so this tree has no commit to release" >&2
+        return 1
+    fi
+    if ! out=$(git rev-parse --show-toplevel 2>&1); then
+        if [[ $out == *"not a git repository"* ]]; then
+            echo "this tree is no git checkout (a source archive): it has no commit to release" >&2
+            return 1
+        fi
+        # git's own words: another user's checkout is "dubious ownership",
+        # with the exception that would let it in.
+        owner=$(stat -c %U "$(pwd -P)" 2>/dev/null) || owner="another user"
+        if [[ $out == *"dubious ownership"* ]]; then
+            echo "git refuses this tree, which belongs to $owner: run this as $owner, or, if you trust the tree, add the exception that git names below" >&2
+        else
+            echo "git refuses this tree, in its words below" >&2
+        fi
+        printf '%s\n' "$out" >&2
+        return 2
+    fi
+    if [ "$out" != "$(pwd -P)" ]; then
+        echo "this tree is no git checkout of its own (it lies inside $out, as an unpacked source archive may): it has no commit to release" >&2
+        return 1
+    fi
+    git rev-parse --verify --quiet HEAD || {
+        echo "this git checkout has no commit yet: there is nothing to release" >&2
+        return 1
+    }
 }
 
 # src/facts.h keeps each definition on one line: #define NAME "TEXT",

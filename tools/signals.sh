@@ -2,9 +2,9 @@
 # tools/release, tools/arm64, tools/debroot): whatever a tool starts ends
 # with it, from a terminal too.
 #
-#   at_exit COMMAND...    runs COMMAND (one shell word list) when the tool
-#                         exits, however it ends; last registered first
-#                         (tests/lib/cleanups.sh)
+#   at_exit COMMAND...    runs COMMAND (shell code, or a command and its
+#                         arguments) when the tool exits, however it ends;
+#                         last registered first (tests/lib/cleanups.sh)
 #   in_session CMD...     runs CMD in a session of its own and returns its
 #                         status
 #   session_processes SID the live processes of session SID

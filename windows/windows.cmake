@@ -57,6 +57,8 @@ install(FILES ${VELLARNO_SDL_DOC}/copyright DESTINATION . RENAME COPYRIGHT-SDL.t
 
 # The zip unpacks into one folder of its own name, as archives do by default.
 set(CPACK_GENERATOR ZIP NSIS)
+# Its entries are root's, whoever builds it (zip_owner.pl).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/windows/zip_owner.cmake)
 # The NSIS code below holds backslashes and dollars that must reach the
 # installer script as they are.
 set(CPACK_VERBATIM_VARIABLES ON)

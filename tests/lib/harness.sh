@@ -11,8 +11,9 @@
 #
 # The environment is the same whoever runs the script: none of the caller's
 # SDL_* settings (a script that wants one sets it after sourcing this), the
-# C.UTF-8 locale, UTC, no display (start_x makes one), every XDG folder of
-# the user's in WORK, and DBUS_SESSION_BUS_ADDRESS naming no bus.
+# C.UTF-8 locale, UTC, no display (start_x makes one), HOME and every XDG
+# folder in WORK, and a private D-Bus session bus (private_bus makes
+# another).
 #
 # Every time limit here, and every poll bound, is multiplied by
 # VELLARNO_TIME_SCALE (a whole number, 1 by default; the build sets it
@@ -35,16 +36,19 @@
 #                           once SECONDS (scaled) have passed without
 #   scaled SECONDS          SECONDS times VELLARNO_TIME_SCALE, for a timeout
 #                           or a sleep of the script's own
-#   preload_for PROG LIB... the LD_PRELOAD list for PROG
+#   preload_for PROG LIB... the LD_PRELOAD list for PROG (preload_path
+#                           names a library whose path has a space)
 #   sdl_runtime VERSION     classic or compat: the SDL 1.2 that the program
 #                           VERSION (sdl_linked_version) is loaded with
 #                           (tools/facts.sh, with the other shared facts)
 #   start_x DEPTH [WxH]     a private Xvfb; exports DISPLAY
+#   private_bus NAME TYPE   a private D-Bus bus (session or system) in
+#                           WORK/NAME; sets BUS_ADDRESS
 #
 # The demo (one at a time), with its hooks, set before start_demo:
 #   PROG                    the program
 #   LAUNCHER=(CMD...)       what runs PROG (wine, valgrind); default none
-#   PRELOAD="LIB..."        libraries slipped under PROG (Linux only)
+#   PRELOAD=LIB             a library slipped under PROG (Linux only)
 #   DEMO_CWD                the folder it starts in (default: the caller's)
 #   XPROBE                  when set, the run is watched (see report_says)
 #   RUN_LIMIT               seconds after which a hung run is killed (60)
@@ -182,14 +186,15 @@ remove_work() {
     fi
     rm -rf "$WORK"
 }
-# What the programs run here keep for the user (Mesa's shader cache, which
-# the layer's OpenGL flips fill; settings read or written) goes in WORK
-# too, never in the user's home. They get no D-Bus session bus either, and
-# start none: SDL2 asks for one, and where dbus-x11 is installed a program
-# under X that finds none starts a bus of its own and notes it in ~/.dbus.
-export XDG_CACHE_HOME=$WORK/cache XDG_CONFIG_HOME=$WORK/config
-export XDG_DATA_HOME=$WORK/data XDG_STATE_HOME=$WORK/state
-export DBUS_SESSION_BUS_ADDRESS=disabled:
+# A home of its own, and every XDG folder in it: what the programs run here
+# keep for the user (Mesa's shader cache, which the layer's OpenGL flips
+# fill; settings read or written; a D-Bus address noted in ~/.dbus) goes in
+# WORK, never in the home of whoever runs the tests.
+export HOME=$WORK/home
+export XDG_CACHE_HOME=$WORK/home/.cache XDG_CONFIG_HOME=$WORK/home/.config
+export XDG_DATA_HOME=$WORK/home/.local/share XDG_STATE_HOME=$WORK/home/.local/state
+export XDG_RUNTIME_DIR=$WORK/xdg-runtime
+mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 FAIL_SHOWS=()
 fail() {
@@ -220,6 +225,56 @@ poll() {
     done
 }
 
+# private_bus NAME TYPE: a D-Bus bus of the script's own (TYPE session or
+# system, as its configuration says), listening on a socket in WORK/NAME,
+# with no services to activate and every name free to own and to call;
+# sets BUS_ADDRESS to its address. Any user may connect (a script may run
+# a program as another user; WORK is the script's alone). It ends at the
+# exit.
+private_bus() {
+    local dir=$WORK/$1 pid
+    mkdir "$dir"
+    cat >"$dir/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>$2</type>
+  <listen>unix:path=$dir/socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+  </policy>
+</busconfig>
+EOF
+    # It writes its address, once it listens, into a pipe that this end
+    # reads, at once or at its end of file if the daemon fails to start.
+    mkfifo "$dir/address"
+    dbus-daemon --nofork --nopidfile --config-file="$dir/bus.conf" --print-address=3 \
+        3>"$dir/address" 2>"$dir/log" </dev/null &
+    pid=$!
+    at_exit "end_helper $pid"
+    BUS_ADDRESS=
+    read -r -t "$(scaled 10)" BUS_ADDRESS <"$dir/address" || true
+    [ -n "$BUS_ADDRESS" ] || fail "the $1 bus said no address within 10 s: $(cat "$dir/log")"
+}
+
+# A session bus of its own, as every desktop session has: SDL 2 and GLib
+# find it, and none reaches the caller's or starts another. (In a Debian
+# root without dbus-daemon, as the release's throwaway roots are, the
+# address names a socket where nothing listens: no bus, and none started.)
+if command -v dbus-daemon >/dev/null; then
+    private_bus session-bus session
+    DBUS_SESSION_BUS_ADDRESS=$BUS_ADDRESS
+else
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-session-bus
+fi
+export DBUS_SESSION_BUS_ADDRESS
+# No system bus either, unless a script makes one (private_bus NAME system).
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$WORK/no-system-bus
+
 # kill_tree PID: ends PID and every process below it (timeout, wine and
 # valgrind start children of their own, some in process groups of their
 # own), children first seen before the parent goes.
@@ -241,9 +296,27 @@ preload_for() {
     shift
     list=$(ldd "$prog" 2>/dev/null | awk '/libasan\.so/ && !found { print $3; found = 1 }' || true)
     for lib in "$@"; do
+        lib=$(preload_path "$lib") || exit 1
         list="${list:+$list:}$lib"
     done
     printf '%s\n' "$list"
+}
+# preload_path LIB: a name of LIB that LD_PRELOAD can hold. The dynamic
+# linker splits that list at spaces and colons, so a library whose path
+# has one (a checkout in "My projects") is named by a link in WORK.
+preload_path() {
+    local lib=$1 link
+    if [[ $lib != *[[:space:]:]* ]]; then
+        printf '%s\n' "$lib"
+        return
+    fi
+    link=$WORK/preload/$(printf '%s' "$lib" | cksum | tr ' ' -)-${lib##*/}
+    link=${link//[[:space:]:]/_}
+    [[ $WORK != *[[:space:]:]* ]] ||
+        fail "LD_PRELOAD cannot name $lib: its path and the test's folder $WORK both hold a space or a colon (set TMPDIR to a folder without)"
+    mkdir -p "$WORK/preload"
+    ln -sfn "$lib" "$link"
+    printf '%s\n' "$link"
 }
 
 # sdl_runtime, window_geometry and the other facts the tools share; and
@@ -352,7 +425,7 @@ start_demo() {
     [ -z "$XPROBE" ] || run=(env ${PROGRAM_CLASS:+XPROBE_CLASS=$PROGRAM_CLASS} "$XPROBE" watch "$WORK/report")
     run+=(timeout -k "$(scaled 5)" "$(scaled "$RUN_LIMIT")" "${LAUNCHER[@]}")
     # The preload reaches the program only, not the probe or the time limit.
-    [ -z "$PRELOAD" ] || run+=(env LD_PRELOAD="$(preload_for "$PROG" $PRELOAD)")
+    [ -z "$PRELOAD" ] || run+=(env LD_PRELOAD="$(preload_for "$PROG" "$PRELOAD")")
     rm -f "$WORK/report"
     (
         [ -z "$DEMO_CWD" ] || cd "$DEMO_CWD"

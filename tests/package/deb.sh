@@ -1,14 +1,18 @@
 #!/bin/bash
-# package.deb - build the Debian package with cpack in a scratch directory and
-# inspect it: control fields (dependencies on the SDL 1.2 runtime and libc,
-# the libdecor plugin recommended), exact contents with owners and modes, a
-# stripped binary, and lintian with no errors. Each is a check of its own:
-# all are reported, whichever fail.
+# package.deb - build the Debian package with cpack in a scratch directory,
+# under umask 077, and inspect it: control fields (dependencies on the SDL
+# 1.2 runtime and libc, the libdecor plugin recommended), exact contents
+# with owners and modes (directories 0755 whatever the umask), a stripped
+# binary, and lintian with no errors or warnings (non-standard-dir-perm
+# among them). Each is a check of its own: all are reported, whichever
+# fail.
 build=$1 version=$2
 source "$(dirname "$0")/common.sh"
 
 scratch=$WORK
-deb=$(make_deb "$build" "$scratch")
+# Made under umask 077, which the files' and directories' modes in the
+# package must not show (the contents and lintian below).
+deb=$(umask 077 && make_deb "$build" "$scratch")
 # A cross build's package is for its target (VELLARNO_DEB_ARCH), whose
 # binary runs here through VELLARNO_LAUNCHER, an emulator.
 arch=${VELLARNO_DEB_ARCH:-$(dpkg --print-architecture)}

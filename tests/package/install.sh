@@ -2,7 +2,8 @@
 # package.install TREE VERSION - cmake --install of the package tests' own
 # tree (tree.sh) into a staging prefix under umask 000, then check each
 # file that lands there: exactly the expected set, with the right modes,
-# directories 0755 whatever the umask; the binary runs; the desktop entry
+# directories 0755 whatever the umask (000, and 077 in a staged install);
+# the binary runs; the desktop entry
 # validates; the manual page renders and says what a user needs to know;
 # the uninstall target takes it all away again, from a stage (DESTDIR)
 # too, and nothing else. Each of those is a check of its own: all are
@@ -218,4 +219,23 @@ staged_uninstall() {
         fail "the staged uninstall removed a file outside the stage"
 }
 check "a staged install and uninstall (DESTDIR) stay in the stage" staged_uninstall
+
+# Under umask 077, staged (DESTDIR) as a packager installs: every directory
+# the install makes, the stage's own included, is 0755 and every file has
+# the same mode as above, so that other users can reach and read them.
+# Last, as it leaves its own record in the tree's install manifest, which
+# the uninstall checks above read; its prefix is in WORK, as theirs.
+private_umask() {
+    local dest=$stage/private log files loose
+    log=$(umask 077 && DESTDIR=$dest "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" 2>&1) ||
+        fail "cmake --install under umask 077 failed:"$'\n'"$log"
+    files=$(cd "$dest$prefix" && find . ! -type d -printf '%m %P\n' | sed 's/^\([0-7][0-7][0-7]\) /0\1 /' | sort -k2)
+    [ "$files" = "$expected" ] ||
+        fail "files installed under umask 077 differ:"$'\n'"$(diff <(echo "$expected") <(echo "$files") || true)"
+    loose=$(find "$dest" -type d ! -perm 0755 -printf '%m %P/\n')
+    [ -z "$loose" ] || fail "directories installed under umask 077 without mode 0755:"$'\n'"$loose"
+    rm -rf "$dest"
+}
+check "a staged install under umask 077: directories 0755, files as above" private_umask
+
 echo "installed: $(echo "$actual" | wc -l) files under the prefix, checked, then uninstalled, staged too"

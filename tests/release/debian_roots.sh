@@ -16,10 +16,13 @@ packages=$(IFS=,; echo "${PACKAGES[*]}")
 export DEBROOT_CACHE=$work/debcache
 
 echo "the package: $(dpkg-deb -f "$deb" Package Version Architecture Depends | tr '\n' ' ')"
+remove_root() {
+    "$debroot" remove "$1" || echo "could not remove $1" >&2
+}
 for suite in bookworm trixie; do
     root=$work/$suite
     "$debroot" remove "$root"
-    at_exit "\"\$debroot\" remove '$root' || echo 'could not remove $root' >&2"
+    at_exit remove_root "$root"
     echo "-- Debian $suite: a fresh root (log: $work/$suite-make.log)"
     progress "making the $suite root" \
         "$debroot" make "$root" "$suite" --include "$packages" \

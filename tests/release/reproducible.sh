@@ -1,11 +1,13 @@
 #!/bin/bash
 # reproducible.sh WORKDIR - two releases of the commit checked out here,
-# made by tools/release in two clones in different folders (WORKDIR/first,
-# WORKDIR/second-run) one after the other, the second in another time zone,
-# locale and umask, must be the same bytes. Where a file differs,
-# diffoscope says how. Before that, tools/release must refuse
-# a tree with uncommitted changes. Each release may take RELEASE_TIMEOUT
-# seconds (default 900).
+# made by tools/release in two clones one after the other, must be the same
+# bytes. The first is made in WORKDIR/first; the second in a folder of
+# another name and depth (WORKDIR/elsewhere/second-run), in another time
+# zone, locale and umask, and, run as root, by another user (nobody, with a
+# home of its own): neither the builder's uid and gid nor the folder may
+# reach the files. Where a file differs, diffoscope says how. Before that,
+# tools/release must refuse a tree with uncommitted changes. Each release
+# may take RELEASE_TIMEOUT seconds (default 900).
 source "$(dirname "$0")/../lib/harness.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
 source "$top/tools/progress.sh"
@@ -15,12 +17,29 @@ limit=${RELEASE_TIMEOUT:-900}
 if [ -n "$(git -C "$top" status --porcelain --untracked-files=no)" ]; then
     echo "note: the tree has uncommitted changes; this checks the release of its last commit"
 fi
-runs=(first second-run)
+runs=(first elsewhere/second-run)
+rm -rf "${work:?}/first" "${work:?}/elsewhere"
 for run in "${runs[@]}"; do
-    rm -rf "${work:?}/$run"
+    mkdir -p "$(dirname "$work/$run")"
     git clone --quiet --no-local "$top" "$work/$run"
     git -C "$work/$run" checkout --quiet --detach "$(git -C "$top" rev-parse HEAD)"
 done
+# The second release's builder: as root, nobody, who owns its clone and a
+# home of its own. The clone lies in the checkout, whose folders another
+# user may not be let into: CAP_DAC_READ_SEARCH, ambient, lets it and what
+# it runs read and search past them, and grants nothing else.
+builder=()
+if [ "$(id -u)" -eq 0 ]; then
+    mkdir "$work/elsewhere/home"
+    chown -R nobody:nogroup "$work/elsewhere"
+    home=$work/elsewhere/home
+    builder=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+        --inh-caps=+dac_read_search --ambient-caps=+dac_read_search
+        env HOME="$home" XDG_CACHE_HOME="$home/.cache" XDG_CONFIG_HOME="$home/.config"
+        XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state")
+else
+    echo "note: not root, so both releases are $(id -un)'s: another builder's uid and gid are not checked"
+fi
 
 # A changed tracked file: refused, with the reason, and nothing made.
 echo "# changed" >>"$work/first/README.md"
@@ -34,21 +53,24 @@ grep -q 'uncommitted changes' "$work/refused.log" ||
 git -C "$work/first" checkout --quiet -- README.md
 echo "a tree with uncommitted changes is refused"
 
-# release_in RUN MASK ENV...: tools/release in the clone RUN, under that
-# umask and environment.
+# release_in RUN MASK BUILDER...: tools/release in the clone RUN, under
+# that umask, run by BUILDER (a command that runs the rest as another user
+# and environment).
 release_in() {
     local run=$1 mask=$2
     shift 2
-    cd "$work/$run" && umask "$mask" && env "$@" timeout "$limit" tools/release
+    cd "$work/$run" && umask "$mask" && "$@" timeout "$limit" tools/release
 }
 for run in "${runs[@]}"; do
-    echo "-- release in $work/$run (log: $work/$run.log)"
     start=$SECONDS
     status=0
     case $run in
-        first) mask=022 env=(TZ=UTC0) ;;
-        *) mask=077 env=(TZ=Pacific/Kiritimati LANG=de_DE.UTF-8 LC_ALL=) ;;
+        first) mask=022 env=(env TZ=UTC0) who=$(id -un) ;;
+        *) mask=077 env=("${builder[@]}" env TZ=Pacific/Kiritimati LANG=de_DE.UTF-8 LC_ALL=)
+            who=$(id -un)
+            [ ${#builder[@]} -eq 0 ] || who=nobody ;;
     esac
+    echo "-- release in $work/$run, by $who (log: $work/$run.log)"
     progress "tools/release" release_in "$run" "$mask" "${env[@]}" >"$work/$run.log" 2>&1 ||
         status=$?
     if [ "$status" -ne 0 ]; then
@@ -60,7 +82,7 @@ for run in "${runs[@]}"; do
     (cd "$work/$run/dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files in $run/dist"
 done
 
-a=$work/first/dist b=$work/second-run/dist
+a=$work/first/dist b=$work/${runs[1]}/dist
 if cmp -s "$a/SHA256SUMS" "$b/SHA256SUMS"; then
     cat "$a/SHA256SUMS"
     echo "PASS: the two releases are the same bytes"

@@ -100,6 +100,16 @@ std::string read_file(const std::string &path)
     return text.str();
 }
 
+// One word for the shell, whatever the path holds: in single quotes, each
+// single quote written as '\''.
+std::string quoted(const std::string &word)
+{
+    std::string q = "'";
+    for (char ch : word)
+        q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
 void add_step(std::string &steps, const std::string &kind)
 {
     steps += steps.empty() ? kind : " " + kind;
@@ -121,13 +131,13 @@ ClockRun run_program(const Case &c)
     const std::string out = std::string(dir.data()) + "/output";
 
     std::ostringstream command;
-    command << "TESTCLOCK_LOG='" << log << "'"
+    command << "TESTCLOCK_LOG=" << quoted(log)
             << " TESTCLOCK_START=" << c.start << " TESTCLOCK_FRAME_MS=" << c.frame_ms
             << " TESTCLOCK_SLOW_FRAME=" << c.slow_frame << " TESTCLOCK_SLOW_MS=" << c.slow_ms
             << " TESTCLOCK_QUIT_AT=" << c.quit_at << " TESTCLOCK_QUIT_EVENT=" << c.event
-            << " TESTCLOCK_QUIT_DURING=" << c.during << " bash '" RUN_WITH_CLOCK "' '" VELLARNO_PROGRAM
-               "' '" TESTCLOCK_LIBRARY "' >'"
-            << out << "' 2>&1";
+            << " TESTCLOCK_QUIT_DURING=" << c.during << " bash " << quoted(RUN_WITH_CLOCK) << " "
+            << quoted(VELLARNO_PROGRAM) << " " << quoted(TESTCLOCK_LIBRARY) << " >" << quoted(out)
+            << " 2>&1";
     int status = system(command.str().c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.log = read_file(log);

@@ -3,7 +3,8 @@
 # before did, and its summary names what passed, what failed with its
 # failing tests, and what was not run; it exits 1 if any failed. Ctrl-C
 # from a terminal, SIGTERM or SIGHUP ends the running stage and everything
-# it started, says so, and the summary lists the rest as not run. A stage
+# it started, leaves nothing in the tests' TMPDIR, says so, and the
+# summary lists the rest as not run. A stage
 # that touches the terminal under timeout does not stop there. The stages
 # are the stand-ins of stages.sh. A second run on a build folder that a
 # stage holds is refused and names the holder. A test that writes into the
@@ -142,6 +143,9 @@ cases=(
     "TERM   | 143"
     "HUP    | 129"
 )
+# The slow stage's test has made a folder in the tests' TMPDIR, which
+# run_ctest makes in this one: nothing may be left there.
+mkdir "$WORK/tmp"
 for entry in "${cases[@]}"; do
     IFS='|' read -r how want <<<"$entry"
     how=${how// /} want=${want// /}
@@ -150,9 +154,9 @@ for entry in "${cases[@]}"; do
     status=0
     if [ "$how" = Ctrl-C ]; then
         { poll 20 started || true; printf '\003'; sleep 5; } |
-            timeout "$(scaled 60)" script -qec "$(printf '%q ' "$check" slow good)" /dev/null >"$WORK/$how.log" 2>&1 || status=$?
+            TMPDIR=$WORK/tmp timeout "$(scaled 60)" script -qec "$(printf '%q ' "$check" slow good)" /dev/null >"$WORK/$how.log" 2>&1 || status=$?
     else
-        env --default-signal=INT setsid "$check" slow good </dev/null >"$WORK/$how.log" 2>&1 &
+        TMPDIR=$WORK/tmp env --default-signal=INT setsid "$check" slow good </dev/null >"$WORK/$how.log" 2>&1 &
         pid=$!
         poll 20 started || fail "$how: the slow stage did not start: $(cat "$WORK/$how.log")"
         kill -"$how" "$pid"
@@ -166,6 +170,8 @@ for entry in "${cases[@]}"; do
     for line in "interrupted: slow" "not run: good (interrupted before it)" "tools/check: interrupted by SIG"; do
         grep -qF "$line" "$WORK/$how.log" || fail "$how: no '$line' in: $(cat "$WORK/$how.log")"
     done
+    left=$(find "$WORK/tmp" -mindepth 1 -maxdepth 1 -printf '%f ')
+    [ -z "$left" ] || fail "$how: left in TMPDIR: $left"
     echo "ok: $how ends the stage and what it started"
 done
 echo PASS

@@ -23,7 +23,8 @@ for entry in "${cases[@]}"; do
     timeout "$(scaled 60)" "$DEBROOT" make $args >"$WORK/make.log" 2>&1 || status=$?
     [ "$status" -eq 1 ] || fail "make $args: status $status, expected 1: $(cat "$WORK/make.log")"
     grep -qF -- "$message" "$WORK/make.log" || fail "make $args: no '$message' in: $(cat "$WORK/make.log")"
-    [ ! -e "$WORK/r" ] && [ ! -e "$WORK/r.lock" ] || fail "make $args left $WORK/r behind"
+    [ ! -e "$WORK/r" ] && [ ! -e "$WORK/r.lock" ] && [ ! -e "$WORK/full.lock" ] ||
+        fail "make $args left $WORK/r, r.lock or full.lock behind"
     [ "$(cat "$WORK/full/file")" = keep ] || fail "make $args touched the folder that was not empty"
     echo "ok: make $args"
 done

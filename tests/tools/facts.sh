@@ -2,11 +2,12 @@
 # The shared facts of tools/facts.sh on inputs whose answers are known:
 # SDL 1.2 versions of both runtimes and strings that are none, the
 # project() lines a version is taken from and those it must refuse, the
-# files of a signed .dsc, the multiarch triplet without dpkg-dev, and a
-# window's geometry from xwininfo's report, and the program's own facts
-# from a header of src/facts.h's form, with README.md's table of
-# failures and its frame interval held to them. Every case runs and each
-# failure is reported.
+# files of a signed .dsc, the multiarch triplet without dpkg-dev, a
+# window's geometry from xwininfo's report, the program's own facts from a
+# header of src/facts.h's form, with README.md's table of failures and its
+# frame interval held to them, paths that compiler flags cannot carry, and
+# the commit of a tree of each kind (a checkout, the source archive,
+# another user's checkout). Every case runs and each failure is reported.
 source "$(dirname "$0")/common.sh"
 source "$TOP/tools/facts.sh"
 failed=0
@@ -137,6 +138,42 @@ if with_path "$WORK/bin/xwininfo:$PATH" window_geometry 0x1 >/dev/null 2>&1; the
     echo "FAIL a window that is gone: it has a geometry"
     failed=1
 fi
+
+# Paths that compiler flags cannot carry, and one they can.
+check "a plain path in the flags" "" flags_can_carry /home/user/vellarno-1.0_x+y@z
+for name in "with space" "owner's" 'say "hi"' '$(x)' '`x`' 'back\slash' $'tab\there'; do
+    refuse "'$name' in the flags" flags_can_carry "/tmp/$name/vellarno"
+done
+
+# release_commit in a tree of each kind, with no settings of the user's:
+# TREE | status | what it says
+export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
+git init -q "$WORK/trees/checkout"
+git -C "$WORK/trees/checkout" -c user.name=t -c user.email=t@t.invalid commit -q --allow-empty -m one
+mkdir -p "$WORK/trees/checkout/archive" "$WORK/trees/archive"
+git init -q "$WORK/trees/no-commit"
+trees=(
+    "checkout           | 0 | $(git -C "$WORK/trees/checkout" rev-parse HEAD)"
+    "archive            | 1 | this tree is no git checkout (a source archive)"
+    "checkout/archive   | 1 | is no git checkout of its own (it lies inside $WORK/trees/checkout"
+    "no-commit          | 1 | has no commit yet"
+)
+# Another user's checkout, which git refuses: only root can make one.
+if [ "$(id -u)" -eq 0 ]; then
+    cp -a "$WORK/trees/checkout" "$WORK/trees/nobody's"
+    chown -R nobody: "$WORK/trees/nobody's"
+    trees+=("nobody's | 2 | detected dubious ownership")
+fi
+for row in "${trees[@]}"; do
+    IFS='|' read -r tree want says <<<"$row"
+    tree=${tree%"${tree##*[! ]}"} want=${want// /} says=${says# }
+    status=0
+    got=$(cd "$WORK/trees/$tree" && unset SUDO_UID && release_commit 2>&1) || status=$?
+    if [ "$status" != "$want" ] || [[ $got != *"$says"* ]]; then
+        echo "FAIL release_commit in $tree: status $status, said '$got'; expected $want and '$says'"
+        failed=1
+    fi
+done
 
 # program_fact on a header of the form src/facts.h keeps: strings with
 # their spaces, a number, the colours; a name defined twice or not at all

@@ -80,19 +80,31 @@ for entry in "${cases[@]}"; do
     fi
 done
 
-# The caller's environment does not reach the script.
-run_script environment 'env | LC_ALL=C sort' SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl \
+# The caller's environment does not reach the script: its home, folders,
+# displays and buses are the script's own, in its WORK, and a bus answers
+# there, gone when the script ends.
+run_script environment 'env | LC_ALL=C sort
+dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetId >/dev/null &&
+    echo "a session bus answers"' SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl \
     XDG_RUNTIME_DIR=/run/user/0 XDG_SESSION_TYPE=wayland XDG_CONFIG_HOME=/root/.config \
     DISPLAY=:0 WAYLAND_DISPLAY=wayland-0 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de \
-    TZ=Pacific/Kiritimati
+    TZ=Pacific/Kiritimati HOME=/root DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/0/bus \
+    DBUS_SYSTEM_BUS_ADDRESS=unix:path=/run/dbus/system_bus_socket
 [ "$STATUS" = 0 ] || fail "env: status $STATUS:"$'\n'"$OUT"
-leaked=$(grep -E '^(SDL_|DISPLAY=|WAYLAND_DISPLAY=|LANGUAGE=|XDG_RUNTIME_DIR=|XDG_SESSION_TYPE=)' <<<"$OUT" || true)
+leaked=$(grep -E '^(SDL_|DISPLAY=|WAYLAND_DISPLAY=|LANGUAGE=|XDG_SESSION_TYPE=)' <<<"$OUT" || true)
 [ -z "$leaked" ] || fail "the caller's settings reach the script: $leaked"
-for line in LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC0; do
+for line in LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC0 "a session bus answers"; do
     says "$line" "the script's environment"
 done
-grep -qE "^XDG_CONFIG_HOME=$WORK/environment/tmp/" <<<"$OUT" ||
-    fail "XDG_CONFIG_HOME is not in WORK: $(grep '^XDG_CONFIG_HOME=' <<<"$OUT")"
+for name in HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_RUNTIME_DIR \
+    DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS; do
+    grep -qE "^$name=(unix:path=)?$WORK/environment/tmp/" <<<"$OUT" ||
+        fail "$name is not in WORK: $(grep "^$name=" <<<"$OUT")"
+done
+bus=$(sed -n 's/^DBUS_SESSION_BUS_ADDRESS=unix:path=\([^,]*\).*/\1/p' <<<"$OUT")
+[ ! -e "$bus" ] || fail "the session bus's socket is left: $bus"
+left=$(pgrep -a -f -- "$WORK/environment/tmp/" || true)
+[ -z "$left" ] || fail "the script left running: $left"
 
 # A demo that ends where it must not says how: its exit status, or the
 # signal that ended it and that the harness did not send it.
@@ -122,5 +134,25 @@ says 0.6 "scaled 0.3 at scale 2"
 for scale in 0 1.5 x -1; do
     run_script bad_scale 'echo "ran"' VELLARNO_TIME_SCALE="$scale"
     [ "$STATUS" = 1 ] && ! grep -qx ran <<<"$OUT" || fail "the time scale '$scale' was taken:"$'\n'"$OUT"
+done
+# Folders named as users name theirs, and worse: a library there is
+# preloaded (the dynamic linker splits LD_PRELOAD at spaces and colons, so
+# preload_for names it by a link of its own), and a cleanup registered as
+# at_exit CMD ARG takes the folder as one word and runs nothing it holds.
+libdl=$(ldconfig -p | awk -v dir="/$(multiarch)/" '$1 == "libdl.so.2" && index($NF, dir) { print $NF; exit }')
+[ -n "$libdl" ] || fail "no libdl.so.2 of this machine's in ldconfig's cache"
+for name in "with space" "owner's" 'say "hi"' '$(touch made)' 'a:b' '`touch made`'; do
+    dir=$WORK/names/$name
+    mkdir -p "$dir"
+    cp "$libdl" "$dir/libdl.so.2"
+    run_script names "cd $(printf %q "$WORK/names")
+mkdir $(printf %q "$dir/gone")
+at_exit rm -rf $(printf %q "$dir/gone")
+LD_PRELOAD=\"\$(preload_for /bin/cat $(printf %q "$dir/libdl.so.2"))\" cat /proc/self/maps"
+    [ "$STATUS" = 0 ] || fail "in '$name': status $STATUS:"$'\n'"$OUT"
+    grep -qF -- "$dir/libdl.so.2" <<<"$OUT" && ! grep -q 'cannot be preloaded' <<<"$OUT" ||
+        fail "in '$name': the library was not preloaded:"$'\n'"$OUT"
+    [ ! -e "$dir/gone" ] || fail "in '$name': at_exit rm -rf did not remove the folder"
+    [ ! -e "$WORK/names/made" ] || fail "in '$name': a command in the folder's name ran"
 done
 echo PASS

@@ -36,13 +36,21 @@ stage_terminal() {
     timeout 20 stty size >"$STAGES_OUT/stty.out" 2>&1 || true
 }
 
-# Runs until it is ended, with a child of its own that a plain kill of the
-# stage would leave behind.
+# Runs until it is ended: a test, through run_ctest, that has made a folder
+# in the tests' TMPDIR and waits in a child of its own, which a plain kill
+# of the stage would leave behind.
 stage_slow() {
     banner "a stage that waits"
-    sleep 300 &
-    echo "$!" >"$STAGES_OUT/slow.pid"
-    wait
+    local dir=$STAGES_OUT/slow
+    mkdir -p "$dir/src"
+    cat >"$dir/src/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(slow NONE)
+enable_testing()
+add_test(NAME stand_in.waits COMMAND sh -c "mktemp -d >/dev/null; sleep 300 & echo $! >$ENV{STAGES_OUT}/slow.pid; wait")
+CMAKE
+    cmake -S "$dir/src" -B "$dir/build" >/dev/null
+    run_ctest "$dir/build" slow --test-dir "$dir/build"
 }
 
 # Holds a folder, as every real stage holds its build folder, until it is

@@ -13,7 +13,8 @@
 #                           with xwayland XWayland started at once; sets
 #                           SWAY_WAYLAND (its socket's name), SWAY_DISPLAY
 #                           (XWayland's) and exports XDG_RUNTIME_DIR, a
-#                           private folder, and SWAYSOCK
+#                           private folder, and SWAYSOCK; as root, sway
+#                           and XWayland run as nobody
 #   stop_sway               ends it (SIGTERM) and waits for it
 #   wait_sway_window        until sway shows the demo's window; its node of
 #                           sway's tree in $WORK/node.json
@@ -45,24 +46,28 @@ SWAY_PID=
 SWAY_WAYLAND=
 SWAY_DISPLAY=
 start_sway() {
-    local xwayland=${1:-} launch=() version
+    local xwayland=${1:-} launch=()
     export XDG_RUNTIME_DIR=$WORK/runtime
     mkdir -m 0700 "$XDG_RUNTIME_DIR"
     {
         echo "output * resolution ${SWAY_OUTPUT:-1024x768}"
         if [ -n "$xwayland" ]; then echo "xwayland force"; else echo "xwayland disable"; fi
-    } >"$WORK/sway.conf"
-    # sway before 1.8 refuses to run as root: there it runs as an
-    # unprivileged user of a user namespace of its own, mapped to this one
-    # (so that its files are this user's).
-    version=$(sway --version) || fail "sway --version"
-    version=${version##* }
-    if [ "$(id -u)" -eq 0 ] && [ "$(printf '%s\n' "$version" 1.8 | sort -V | head -n 1)" != 1.8 ]; then
-        launch=(unshare --user --map-user=65534 --map-group=65534)
+    } >"$XDG_RUNTIME_DIR/sway.conf"
+    # As root, sway runs as nobody: sway before 1.8 refuses to run as root,
+    # and a user namespace, the other way round that, is refused inside a
+    # chroot. nobody owns the runtime folder, where sway and XWayland make
+    # their sockets; to reach it past WORK and the tests' TMPDIR, which
+    # only root may enter, sway keeps CAP_DAC_READ_SEARCH as an ambient
+    # capability (it lets it read and search, nothing more). The log is
+    # opened here, by root, and sway's commands run in the runtime folder.
+    if [ "$(id -u)" -eq 0 ]; then
+        chown -R nobody: "$XDG_RUNTIME_DIR"
+        launch=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+            --inh-caps=+dac_read_search --ambient-caps=+dac_read_search)
     fi
-    env -u DISPLAY -u WAYLAND_DISPLAY -u SWAYSOCK \
+    (cd "$XDG_RUNTIME_DIR" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SWAYSOCK \
         WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-        "${launch[@]}" sway -c "$WORK/sway.conf" >"$WORK/sway.log" 2>&1 &
+        "${launch[@]}" sway -c "$XDG_RUNTIME_DIR/sway.conf") >"$WORK/sway.log" 2>&1 &
     SWAY_PID=$!
     at_exit stop_sway
     FAIL_SHOWS+=("$WORK/sway.log")
@@ -79,11 +84,18 @@ start_sway() {
     }
     poll 20 sway_up || fail "sway did not answer within 20 s"
     [ -n "$xwayland" ] || return 0
-    # XWayland's display is in sway's environment, which its commands get.
-    swaymsg exec "printenv DISPLAY >'$WORK/display'" >/dev/null || fail "swaymsg exec"
+    # XWayland's display is in sway's environment, which its commands get;
+    # they write into the runtime folder, sway's own, whatever WORK's name.
+    # An XWayland of nobody's lets in nobody alone: root, who runs the
+    # demo, is let in first.
+    local grant=
+    [ -z "${launch[*]}" ] || grant='xhost +si:localuser:root >xhost.log 2>&1 && '
+    swaymsg exec "${grant}printenv DISPLAY >display.tmp && mv display.tmp display" >/dev/null ||
+        fail "swaymsg exec"
+    FAIL_SHOWS+=("$XDG_RUNTIME_DIR/xhost.log")
     xwayland_up() {
-        [ -s "$WORK/display" ] || return 1
-        SWAY_DISPLAY=$(cat "$WORK/display")
+        [ -s "$XDG_RUNTIME_DIR/display" ] || return 1
+        SWAY_DISPLAY=$(cat "$XDG_RUNTIME_DIR/display")
         xdpyinfo -display "$SWAY_DISPLAY" >/dev/null 2>&1
     }
     poll 20 xwayland_up || fail "XWayland did not answer within 20 s"

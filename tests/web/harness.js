@@ -94,8 +94,9 @@ async function serve(dir = PAGE_DIR) {
 // The environment of a browser: puppeteer gives it a profile of its own in
 // the test's TMPDIR, but Chromium still keeps its crash reports' settings
 // under XDG_CONFIG_HOME and, headed, dconf its cache under XDG_CACHE_HOME:
-// both go to a folder in TMPDIR too, removed when the test ends. It gets no
-// D-Bus session bus, nor starts one (as the shell tests' harness has it).
+// both go to a folder in TMPDIR too, removed when the test ends. Its D-Bus
+// session bus is the test's own, from the shell tests' environment that
+// CTest runs it in (tests/lib/clean_env.sh).
 function browserEnv(extra = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'browser-home-'));
   process.once('exit', () => fs.rmSync(home, { recursive: true, force: true }));
@@ -103,7 +104,6 @@ function browserEnv(extra = {}) {
     ...process.env,
     XDG_CONFIG_HOME: path.join(home, 'config'),
     XDG_CACHE_HOME: path.join(home, 'cache'),
-    DBUS_SESSION_BUS_ADDRESS: 'disabled:',
     ...extra,
   };
 }
