@@ -131,10 +131,11 @@ end_session() {
     wait "$SIGNALS_SESSION" 2>/dev/null || true
     SIGNALS_SESSION=
 }
-# end_processes SID [BUT]: SIGTERM to every process of session SID but the
-# process BUT, then SIGKILL to what is left after SIGNALS_GRACE seconds.
-# The session is read without a process of its own (session_scan), so that
-# the guard, inside the session, does not count what it runs to look.
+# end_processes SID [BUT]: SIGTERM to every process of session SID and
+# every process below its first one (session_scan) but the process BUT,
+# then SIGKILL to what is left of them after SIGNALS_GRACE seconds. The
+# processes are read without a process of their own, so that the guard,
+# inside the session, does not count what it runs to look.
 end_processes() {
     local sid=$1 but=${2:-0} deadline
     session_scan "$sid" "$but"
@@ -150,17 +151,34 @@ end_processes() {
         kill -KILL "${SCANNED[@]}" 2>/dev/null || true
     fi
 }
-# session_scan SID BUT: SCANNED, the live processes of session SID but BUT.
+# session_scan SID BUT: SCANNED, the live processes of session SID and
+# those below its first process (PID SID), but BUT. A process below that
+# made a session of its own (a test running a tool under setsid) is still
+# the run's, and holds what the run holds (its build folder's lock).
 session_scan() {
-    local stat line fields
+    local stat line fields pid queue child
+    local -A children=() taken=()
     SCANNED=()
+    queue=("$1")
     for stat in /proc/[0-9]*/stat; do
         { read -r line <"$stat"; } 2>/dev/null || continue
         read -r -a fields <<<"${line##*) }"
-        if [ "${fields[3]}" = "$1" ] && [ "${fields[0]}" != Z ]; then
-            stat=${stat%/stat}
-            [ "${stat#/proc/}" = "$2" ] || SCANNED+=("${stat#/proc/}")
-        fi
+        [ "${fields[0]}" != Z ] || continue
+        pid=${stat#/proc/} pid=${pid%/stat}
+        children[${fields[1]}]+=" $pid"
+        [ "${fields[3]}" != "$1" ] || queue+=("$pid")
+    done
+    while [ ${#queue[@]} -gt 0 ]; do
+        pid=${queue[0]}
+        queue=("${queue[@]:1}")
+        [ -z "${taken[$pid]:-}" ] || continue
+        taken[$pid]=1
+        # The first process itself, where it has gone, is no process.
+        [ -d "/proc/$pid" ] || continue
+        [ "$pid" = "$2" ] || SCANNED+=("$pid")
+        for child in ${children[$pid]:-}; do
+            queue+=("$child")
+        done
     done
 }
 

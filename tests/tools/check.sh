@@ -116,18 +116,22 @@ wait "$first" || true
 echo "ok: a second run on a held build folder is refused and names the first"
 
 # tools/check killed outright (SIGKILL): what its stage started ends with
-# it, and the build folder's lock is free again.
-TMPDIR=$WORK env --default-signal=INT setsid "$check" held </dev/null >"$WORK/killed.log" 2>&1 &
+# it, a child that left the stage's session too, and the build folder's
+# lock is free again.
+rm -f "$STAGES_OUT/escaped.pid"
+TMPDIR=$WORK env --default-signal=INT setsid "$check" escapes </dev/null >"$WORK/killed.log" 2>&1 &
 first=$!
-rm -f "$STAGES_OUT/held.pid"
-poll 20 holding || fail "the stage holding a folder did not start: $(cat "$WORK/killed.log")"
-child=$(cat "$STAGES_OUT/held.pid")
+escaped() { [ -s "$STAGES_OUT/escaped.pid" ]; }
+poll 20 escaped || fail "the stage did not start: $(cat "$WORK/killed.log")"
+child=$(cat "$STAGES_OUT/escaped.pid")
 stat=$(cat "/proc/$child/stat")
 read -r -a fields <<<"${stat##*) }"
-stage_session=${fields[3]}
+[ "${fields[3]}" = "$child" ] || fail "the stage's child has no session of its own"
+at_exit "kill $child 2>/dev/null"
 kill -KILL "$first"
 wait "$first" 2>/dev/null || true
-wait_session_empty "$stage_session" 20 || fail "SIGKILL: the stage's processes run on: $(session_processes "$stage_session")"
+gone() { [ ! -e "/proc/$child" ]; }
+poll 20 gone || fail "SIGKILL: the stage's child that left its session still runs"
 flock -n "$STAGES_OUT/folder.lock" true || fail "SIGKILL: the folder's lock is still held: $(lslocks 2>&1)"
 echo "ok: tools/check killed outright leaves nothing of its stage running, nor its lock held"
 

@@ -91,3 +91,14 @@ stage_installs() {
     banner "a stage whose package install writes into the home"
     as_installer sh -c 'mkdir -p "$HOME/.ssh" && echo made >"$HOME/.ssh/by-a-package"'
 }
+
+# Holds a folder, and starts a child that makes a session of its own (as a
+# test that runs a tool under setsid does) and so holds the folder's lock
+# too, from outside the stage's session.
+stage_escapes() {
+    banner "a stage whose child leaves its session"
+    hold "$STAGES_OUT/folder"
+    setsid sleep 300 &
+    echo "$!" >"$STAGES_OUT/escaped.pid"
+    wait
+}
