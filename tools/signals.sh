@@ -114,7 +114,7 @@ in_session() {
     local status=0
     # The guard, the session's first process, is told of the tool's end
     # (--pdeathsig) however the tool ends, SIGKILL included.
-    setpriv --pdeathsig TERM setsid bash "$SIGNALS_HERE/signals.sh" --guard "$SIGNALS_TOOL" "$@" </dev/null &
+    setpriv --pdeathsig TERM setsid bash "$SIGNALS_HERE/signals.sh" --guard "$SIGNALS_TOOL" "${SIGNALS_TOOL_TMP:-}" "$@" </dev/null &
     # A child of a script is no process group leader, so setsid makes the
     # session without forking: its id is the child's.
     SIGNALS_SESSION=$!
@@ -183,7 +183,8 @@ session_scan() {
 }
 
 # session_guard CMD...: the first process of in_session's session (run as
-# `bash signals.sh --guard TOOL CMD...`, TOOL the name it speaks under).
+# `bash signals.sh --guard TOOL TMP CMD...`, TOOL the name it speaks
+# under, TMP the tool's SIGNALS_TOOL_TMP or nothing).
 # It runs CMD and exits with its status.
 # On SIGTERM, from the tool or from the tool's death, it ends every other
 # process of the session (end_processes) and exits 143: the processes
@@ -191,7 +192,7 @@ session_scan() {
 # command and so would act on its own SIGTERM only once that command ends.
 session_guard() {
     local child status=0
-    trap 'end_processes $$ $$; exit 143' TERM
+    trap 'end_processes $$ $$; guard_tidy; exit 143' TERM
     # A child of a script starts with SIGINT and SIGQUIT ignored (no job
     # control); what runs in the session gets them back, so that its own
     # programs (and the tests' programs) see Ctrl-C as they would from a
@@ -200,6 +201,18 @@ session_guard() {
     child=$!
     wait "$child" || status=$?
     exit "$status"
+}
+
+# guard_tidy: where the tool that started the guard has died (the guard's
+# parent is another now), what the tool would have removed as it exited,
+# its SIGNALS_TOOL_TMP (a folder of its own, which the tool sets, not
+# exported, before in_session), goes.
+guard_tidy() {
+    local line fields
+    [ -n "${SIGNALS_TOOL_TMP:-}" ] && [ -d "$SIGNALS_TOOL_TMP" ] || return 0
+    { read -r line </proc/$$/stat; } 2>/dev/null || return 0
+    read -r -a fields <<<"${line##*) }"
+    [ "${fields[1]}" = "$PPID" ] || rm -rf -- "$SIGNALS_TOOL_TMP"
 }
 
 # lock_folder DIR WHAT: holds DIR.lock while this tool works on DIR (a
@@ -295,7 +308,7 @@ give_back_tree() {
 }
 
 if [ -n "$SIGNALS_GUARD" ]; then
-    SIGNALS_TOOL=$2
-    shift 2
+    SIGNALS_TOOL=$2 SIGNALS_TOOL_TMP=$3
+    shift 3
     session_guard "$@"
 fi

@@ -133,7 +133,9 @@ wait "$first" 2>/dev/null || true
 gone() { [ ! -e "/proc/$child" ]; }
 poll 20 gone || fail "SIGKILL: the stage's child that left its session still runs"
 flock -n "$STAGES_OUT/folder.lock" true || fail "SIGKILL: the folder's lock is still held: $(lslocks 2>&1)"
-echo "ok: tools/check killed outright leaves nothing of its stage running, nor its lock held"
+report_gone() { [ -z "$(find "$WORK" -maxdepth 1 -name 'vellarno-check.*')" ]; }
+poll 20 report_gone || fail "SIGKILL: tools/check's report is left: $(find "$WORK" -maxdepth 1 -name 'vellarno-check.*')"
+echo "ok: tools/check killed outright leaves nothing of its stage running, nor its lock held, nor its report"
 
 # From a terminal (script's pseudo-terminal).
 status=0
