@@ -237,11 +237,9 @@ bool software_gl(const gl_renderer *gl)
         return false;
     if (!gl->accelerated)
         return true;
-    static const char *const names[] = {"llvmpipe", "softpipe", "swrast", "lavapipe"};
-    for (const char *name : names)
-        if (gl->device && strstr(gl->device, name))
-            return true;
-    return false;
+    const char *name = gl->device;
+    return name && (strstr(name, "llvmpipe") || strstr(name, "softpipe") ||
+                    strstr(name, "swrast") || strstr(name, "lavapipe"));
 }
 
 /*
