@@ -67,6 +67,10 @@ bool own_window(void)
     return !window || !*window;
 }
 
+#ifdef VELLARNO_X11
+static bool draws_on_root(void);
+#endif
+
 /*
 ==================
 hides_cursor
@@ -77,15 +81,23 @@ Classic SDL 1.2 puts its own arrow on the window it draws into, over the
 blank cursor that xscreensaver gives its window, so there it must be hidden
 again; xscreensaver destroys the window once the demo has had SIGTERM, and
 the hidden cursor with it. Anywhere else the invisible cursor would stay
-defined on the window after the run: on the root window, the pointer was
-gone over the whole desktop.
+defined on the window after the run: on the root window, the pointer would
+be gone over the whole desktop, so a XSCREENSAVER_WINDOW that names the
+root (as a desktop-background tool may set it) is not taken for
+xscreensaver's window here.
 ==================
 */
 bool hides_cursor(void)
 {
     const char *window = SDL_getenv("SDL_WINDOWID");
+    if (!window || !*window)
+        return true;
+#ifdef VELLARNO_X11
     const char *saver = SDL_getenv("XSCREENSAVER_WINDOW");
-    return !window || !*window || (saver && strcmp(saver, window) == 0);
+    return saver && strcmp(saver, window) == 0 && !draws_on_root();
+#else
+    return false; // xscreensaver's window is an X11 one
+#endif
 }
 
 /*
@@ -225,11 +237,9 @@ bool software_gl(const gl_renderer *gl)
         return false;
     if (!gl->accelerated)
         return true;
-    static const char *const names[] = {"llvmpipe", "softpipe", "swrast", "lavapipe"};
-    for (const char *name : names)
-        if (gl->device && strstr(gl->device, name))
-            return true;
-    return false;
+    const char *name = gl->device;
+    return name && (strstr(name, "llvmpipe") || strstr(name, "softpipe") ||
+                    strstr(name, "swrast") || strstr(name, "lavapipe"));
 }
 
 /*
@@ -552,6 +562,7 @@ static struct {
     decltype(&XGetGeometry) geometry;
     decltype(&XSetErrorHandler) error_handler;
     decltype(&XUndefineCursor) undefine_cursor;
+    decltype(&XDefaultRootWindow) default_root;
 } xlib;
 
 static bool load_xlib(void)
@@ -577,6 +588,7 @@ static bool load_xlib(void)
     XLIB_CALL(geometry, "XGetGeometry")
     XLIB_CALL(error_handler, "XSetErrorHandler")
     XLIB_CALL(undefine_cursor, "XUndefineCursor")
+    XLIB_CALL(default_root, "XDefaultRootWindow")
     XLIB_CALL(open, "XOpenDisplay") // last: it marks the table complete
 #undef XLIB_CALL
     return true;
@@ -1080,15 +1092,17 @@ void fit_picture(void)
 ==================
 leave_window
 
-At the end of a run in a window of someone else's whose pointer the
-program left alone (hides_cursor false), before SDL_Quit: the window goes
+In a window of someone else's whose pointer the program leaves alone
+(hides_cursor false), right after the video mode is set: the window goes
 back to the pointer of a window that sets none, its parent's. Classic SDL
-1.2 puts its own arrow on the window it draws into and frees it at
-SDL_Quit, leaving the window with a cursor that is gone; once another
-client then left the server, no pointer image was left over the root
-window (XFIXES has none to give). SDL2 under the layer leaves the window
-so itself, and is left alone. A cursor of the window's own cannot be read
-back through X, so one that it had is not restored.
+1.2 puts its own arrow on the window it draws into as it takes it, and
+frees it at SDL_Quit or with the process, leaving the window with a cursor
+that is gone; once another client then left the server, no pointer image
+was left over the root window (XFIXES has none to give). Taken off at the
+start, the arrow is gone however the run ends, by a signal too. SDL2 under
+the layer leaves the window so itself, and is left alone. A cursor of the
+window's own cannot be read back through X, so one that it had is not
+restored.
 ==================
 */
 void leave_window(void)
@@ -1107,6 +1121,25 @@ void leave_window(void)
         info.info.x11.unlock_func();
 #endif
 }
+
+/*
+==================
+draws_on_root
+
+Whether the window SDL draws into is the root window of its screen. Known
+once the video mode is set; false where that cannot be told.
+==================
+*/
+#ifdef VELLARNO_X11
+static bool draws_on_root(void)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || !load_xlib())
+        return false;
+    return info.info.x11.window == xlib.default_root(info.info.x11.display);
+}
+#endif
 
 /*
 ==================

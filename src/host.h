@@ -87,8 +87,8 @@ void show_icon(void);
 // After each frame of the loop: the first one ends the start-up's bound.
 void first_frame_shown(void);
 
-// At the end, before SDL_Quit: a window of someone else's gets its pointer
-// back.
+// Once the video mode is set: a window of someone else's whose pointer is
+// not hidden gets its own pointer back.
 void leave_window(void);
 
 #endif

@@ -66,6 +66,8 @@ extern "C" int SDL_main(int argc, char **argv)
     place_swarms();
     if (hides_cursor())
         SDL_ShowCursor(SDL_DISABLE);
+    else
+        leave_window(); // someone else's window keeps its own pointer
 
     // ---- frame loop: draw, step, events, then wait for the deadline ----
     // The deadline advances by a fixed FRAME_MS and is never reset, so a late
@@ -89,7 +91,6 @@ extern "C" int SDL_main(int argc, char **argv)
 
     // ---- shut-down ----
     SDL_FreeSurface(o);
-    leave_window();
     SDL_Quit();
     return 0;
 }

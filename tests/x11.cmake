@@ -121,7 +121,7 @@ endforeach()
 # The run is ended by a signal to the program's process, found by its
 # executable, which under an emulator is the emulator's.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  foreach(case root window)
+  foreach(case root saver_root window)
     x11_test(foreign_window.${case} foreign_window.sh ${case})
   endforeach()
 endif()

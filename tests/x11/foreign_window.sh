@@ -7,13 +7,17 @@
 #   root    the root window, as desktop-background tools run a program:
 #           its caption and hidden cursor would outlive the run, over the
 #           whole desktop
+#   saver_root  the root window named by XSCREENSAVER_WINDOW instead, as
+#           such a tool may name it: the demo runs as a display mode
+#           (which ends by SIGTERM itself), but the root is not
+#           xscreensaver's window, so the pointer stays
 #   window  a plain window of someone else's (xprobe window)
 source "$(dirname "$0")/common.sh" # takes PROGRAM XPROBE SDL_RUNTIME off the arguments
 case=$1
 
 start_x 24 1024x768
 case $case in
-root)
+root | saver_root)
     target=$(xwininfo -root) || fail "xwininfo -root"
     target=$(awk '/Window id:/ { print $4 }' <<<"$target")
     ;;
@@ -46,7 +50,15 @@ cursor_shows_over() {
 found=$(caption)
 poll 3 cursor_shows_over || fail "no cursor over window $target before the run"
 
-export SDL_WINDOWID=$target
+# The status SIGTERM ends the run with: through the normal shut-down, or
+# in the display mode by the signal itself (128 + 15).
+ended=0
+if [ "$case" = saver_root ]; then
+    export XSCREENSAVER_WINDOW=$target
+    ended=143
+else
+    export SDL_WINDOWID=$target
+fi
 # Under the probe's watch, which leaves the server after the demo: where
 # classic SDL's freed arrow was left on the window, the pointer then had
 # no image there (xprobe cursor: "no cursor image").
@@ -66,7 +78,7 @@ while_running() {
 check "caption and pointer as found, while the demo runs" while_running
 
 kill -TERM "$(program_pid)"
-wait_end 0
+wait_end "$ended"
 [ "$(report_says mapped)" = 0 ] || fail "the demo mapped a window of its own"
 
 after_the_run() {
