@@ -20,7 +20,7 @@
 exec {PROGRESS_FD}>&2
 
 progress() {
-    local quiet= note= label ticker status=0
+    local quiet= note= label ticker status=0 me
     while [ $# -gt 0 ]; do
         case $1 in
             --quiet-while) quiet=$2; shift 2 ;;
@@ -30,7 +30,9 @@ progress() {
     done
     label=$1
     shift
-    progress_ticker "$BASHPID" "$label" "$quiet" "$note" &
+    # (Expanded here: in the background command it would be its own PID.)
+    me=$BASHPID
+    progress_ticker "$me" "$label" "$quiet" "$note" &
     ticker=$!
     "$@" || status=$?
     kill "$ticker" 2>/dev/null || true
@@ -38,14 +40,16 @@ progress() {
     return "$status"
 }
 
-# progress_ticker PARENT LABEL FILE NOTE: a tick a second while PARENT
-# lives; the line once 10 s have passed without one, or without FILE
-# growing.
+# progress_ticker PARENT LABEL FILE NOTE: a tick a second while PARENT,
+# the shell that started it, lives (is still its parent: a PID can be
+# taken again); the line once 10 s have passed without one, or without
+# FILE growing.
 progress_ticker() {
-    local parent=$1 label=$2 quiet=$3 note=$4 waited=0 silent=0 size last= tick=
+    local parent=$1 label=$2 quiet=$3 note=$4 waited=0 silent=0 size last= tick= line
     trap 'kill $tick 2>/dev/null; exit 0' TERM
     [ -z "$quiet" ] || last=$(stat -c %s "$quiet" 2>/dev/null || echo 0)
-    while kill -0 "$parent" 2>/dev/null; do
+    while { read -r line </proc/$BASHPID/stat; } 2>/dev/null && line=${line##*) } &&
+        [ "$(set -- $line; echo "$2")" = "$parent" ]; do
         # In the background, so that the TERM that ends the heartbeat
         # ends it at once.
         sleep 1 &
