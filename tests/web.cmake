@@ -14,29 +14,27 @@ if(NOT web_TESTS)
   return()
 endif()
 
-foreach(name look rate input freeze file)
+# web_test(NAME SCRIPT [ARG]): web.NAME runs tests/web/SCRIPT.test.js
+# under node with ARG, given each browser's path.
+function(web_test name script)
   add_test(NAME web.${name}
-    COMMAND ${VELLARNO_CLEAN_ENV} ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/${name}.test.js)
+    COMMAND ${VELLARNO_CLEAN_ENV} ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/web/${script}.test.js ${ARGN})
   set_tests_properties(web.${name} PROPERTIES
     TIMEOUT 120
-    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
+    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium};VELLARNO_FIREFOX=${VELLARNO_PROGRAM_firefox_esr}")
+endfunction()
+
+foreach(name look rate input freeze file)
+  web_test(${name} ${name})
 endforeach()
 
 # The page on phones and a HiDPI desktop, in each browser.
 foreach(browser chromium firefox)
-  add_test(NAME web.fit.${browser}
-    COMMAND ${VELLARNO_CLEAN_ENV} ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/fit.test.js ${browser})
-  set_tests_properties(web.fit.${browser} PROPERTIES
-    TIMEOUT 120
-    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium};VELLARNO_FIREFOX=${VELLARNO_PROGRAM_firefox_esr}")
+  web_test(fit.${browser} fit ${browser})
 endforeach()
 
 # A page left in the background, in a headed Chromium on a private Xvfb:
 # hidden behind another tab, and hidden then frozen. Each waits 20 s.
 foreach(how hidden frozen)
-  add_test(NAME web.away.${how}
-    COMMAND ${VELLARNO_CLEAN_ENV} ${VELLARNO_PROGRAM_node} ${CMAKE_CURRENT_LIST_DIR}/web/away.test.js ${how})
-  set_tests_properties(web.away.${how} PROPERTIES
-    TIMEOUT 120
-    ENVIRONMENT "NODE_PATH=${web_node_modules};VELLARNO_PAGE_DIR=${CMAKE_BINARY_DIR}/page;VELLARNO_CHROMIUM=${VELLARNO_PROGRAM_chromium}")
+  web_test(away.${how} away ${how})
 endforeach()

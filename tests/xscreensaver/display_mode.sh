@@ -122,6 +122,14 @@ term_ends() {
     ! grep -qE "$MESSAGES|$X_ERRORS" "$WORK/stdout" "$WORK/stderr" || fail "the demo reported an error"
 }
 
+# ask CMD...: a query of a screen saver, the bus or the X server, given
+# 10 s (scaled) to answer: one that does not answer on a busy machine fails
+# as that query, where it would hang the test until its time limit with
+# nothing said.
+ask() {
+    timeout -k "$(scaled 2)" "$(scaled 10)" "$@"
+}
+
 # --- the desktop session around it -------------------------------------
 #
 # As on a desktop: the session bus (the harness's own), where
@@ -153,7 +161,7 @@ system_bus() {
 # bus_name_owned NAME: some client owns NAME on the session bus.
 bus_name_owned() {
     local reply
-    reply=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    reply=$(ask dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>&1) || return 1
     [[ $reply == *'boolean true'* ]]
 }
@@ -173,7 +181,7 @@ released() {
 
 # x_idle: the X server's idle time, in milliseconds.
 x_idle() {
-    xprintidle || fail "xprintidle"
+    ask xprintidle || fail "xprintidle gave no idle time within 10 s"
 }
 
 # demo_pids: the processes of the demo below the screen saver (HOST_PID)
@@ -200,6 +208,7 @@ idle_first() {
     idle_3s() { [ "$(x_idle)" -ge 3000 ]; }
     poll 10 idle_3s || fail "the X server was not idle for 3 s within 10 s"
     IDLE_START=$(x_idle)
+    echo "the X server has been idle for $IDLE_START ms"
 }
 
 # blanked_period SECONDS BLANKED-CMD: for SECONDS, a sample every second:
@@ -287,12 +296,13 @@ EOF
     at_exit stop_xscreensaver
     ready() {
         kill -0 "$SAVER_PID" 2>/dev/null || fail "xscreensaver ended at its start"
-        xscreensaver-command -version >/dev/null 2>&1
+        ask xscreensaver-command -version >/dev/null 2>&1
     }
     poll 20 ready || fail "xscreensaver did not answer within 20 s"
     # xscreensaver starts its helper on the buses.
     poll 20 bus_name_owned org.freedesktop.ScreenSaver ||
         fail "xscreensaver-systemd did not take org.freedesktop.ScreenSaver within 20 s"
+    echo "xscreensaver and xscreensaver-systemd are up"
 }
 stop_xscreensaver() {
     [ -z "$SAVER_PID" ] || end_helper "$SAVER_PID" || true
@@ -331,6 +341,7 @@ EOF
     at_exit stop_mate
     poll 20 bus_name_owned org.mate.ScreenSaver ||
         fail "mate-screensaver did not take org.mate.ScreenSaver within 20 s"
+    echo "mate-screensaver is up"
 }
 stop_mate() {
     [ -z "$MATE_PID" ] || end_helper "$MATE_PID" || true
@@ -339,7 +350,7 @@ stop_mate() {
 # mate_blanked: mate-screensaver says it is active.
 mate_blanked() {
     local out
-    out=$(mate-screensaver-command --query 2>&1) || return 1
+    out=$(ask mate-screensaver-command --query 2>&1) || return 1
     [[ $out == *'screensaver is active'* ]]
 }
 # mate_run: waits for the demo's run below mate-screensaver; sets MODE_PID
@@ -354,7 +365,7 @@ mate_run() {
 # saver_command -activate|-deactivate
 saver_command() {
     local out
-    out=$(xscreensaver-command "$1" 2>&1) || fail "xscreensaver-command $1: $out"
+    out=$(ask xscreensaver-command "$1" 2>&1) || fail "xscreensaver-command $1: status $?: $out"
 }
 
 # mode_run N: waits for xscreensaver's Nth run of the demo; sets MODE_PID
@@ -370,6 +381,7 @@ mode_run() {
     MODE_PID=$(sed -n 's/.* in pid \([0-9]*\) on window .*/\1/p' <<<"$line")
     MODE_WINDOW=$(sed -n 's/.* on window \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$line")
     [ -n "$MODE_PID" ] && [ -n "$MODE_WINDOW" ] || fail "cannot read: $line"
+    echo "run $1 of the demo: pid $MODE_PID on window $MODE_WINDOW"
 }
 
 # ended PID: the process is gone, or a zombie waiting for its parent.
@@ -383,7 +395,7 @@ ended() {
 # saver_blanked: xscreensaver says the screen is blanked.
 saver_blanked() {
     local out
-    out=$(xscreensaver-command -time 2>&1) || return 1
+    out=$(ask xscreensaver-command -time 2>&1) || return 1
     [[ $out == *'screen blanked since'* ]]
 }
 
@@ -502,7 +514,7 @@ sustained)
     # Where the demo inhibits the screen saver, xscreensaver unblanks at
     # once, and its command says so: the period below counts it.
     idle_first
-    xscreensaver-command -activate >"$WORK/activate.log" 2>&1 || true
+    ask xscreensaver-command -activate >"$WORK/activate.log" 2>&1 || true
     mode_run 1
     blanked_period 12 saver_blanked
     check "blanked, with the demo drawing and the X idle time growing" stays_blanked 12
@@ -517,7 +529,7 @@ mate)
     start_x 24 800x600
     start_mate
     idle_first
-    mate-screensaver-command --activate >"$WORK/activate.log" 2>&1 || true
+    ask mate-screensaver-command --activate >"$WORK/activate.log" 2>&1 || true
     mate_run
     # mate-screensaver gives a mode an environment of its own, without the
     # caller's LD_LIBRARY_PATH: there the demo loads the system's SDL 1.2.
