@@ -276,6 +276,13 @@ chown_home() {
     chown -R nobody: "$SAVER_HOME"
 }
 
+# The mode's command line as xscreensaver runs it, through /bin/sh: the
+# program's path in single quotes (a quote in it written '\''), so that a
+# checkout whose path holds a space or a quote runs it too. In the settings
+# file, which xscreensaver reads as X resources, each backslash is doubled.
+MODE_COMMAND="'${PROG//\'/\'\\\'\'}'"
+MODE_LINE=${MODE_COMMAND//\\/\\\\}
+
 SAVER_PID=
 start_xscreensaver() {
     cat >"$SAVER_HOME/.xscreensaver" <<EOF
@@ -286,7 +293,7 @@ lock:		False
 fade:		False
 unfade:		False
 splash:		False
-programs:	$PROG \\n
+programs:	$MODE_LINE \\n
 EOF
     system_bus
     FAIL_SHOWS+=("$WORK/xscreensaver.log")
@@ -374,7 +381,7 @@ saver_command() {
 mode_run() {
     local line
     nth_run() {
-        line=$(grep -F "forked \"$PROG\" in pid" "$WORK/xscreensaver.log" | awk -v n="$1" 'NR == n')
+        line=$(grep -F "forked \"$MODE_COMMAND\" in pid" "$WORK/xscreensaver.log" | awk -v n="$1" 'NR == n')
         [ -n "$line" ]
     }
     poll 20 nth_run "$1" || fail "xscreensaver did not run the demo a ${1}th time within 20 s"
