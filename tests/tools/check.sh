@@ -132,7 +132,10 @@ kill -KILL "$first"
 wait "$first" 2>/dev/null || true
 gone() { [ ! -e "/proc/$child" ]; }
 poll 20 gone || fail "SIGKILL: the stage's child that left its session still runs"
-flock -n "$STAGES_OUT/folder.lock" true || fail "SIGKILL: the folder's lock is still held: $(lslocks 2>&1)"
+# The stage's last processes end in their own time after the child: the
+# lock is free once they have.
+lock_free() { flock -n "$STAGES_OUT/folder.lock" true; }
+poll 20 lock_free || fail "SIGKILL: the folder's lock is still held 20 s later: $(lslocks 2>&1)"
 report_gone() { [ -z "$(find "$WORK" -maxdepth 1 -name 'vellarno-check.*')" ]; }
 poll 20 report_gone || fail "SIGKILL: tools/check's report is left: $(find "$WORK" -maxdepth 1 -name 'vellarno-check.*')"
 echo "ok: tools/check killed outright leaves nothing of its stage running, nor its lock held, nor its report"
