@@ -339,6 +339,11 @@ EOF
     chown_home
     system_bus
     FAIL_SHOWS+=("$WORK/mate.log")
+    # In a plain chroot, whose / is not a mount point, unshare cannot make
+    # the mounts private, and a tmpfs made with them shared would reach the
+    # system outside.
+    unshare --mount --propagation private true 2>"$WORK/unshare.log" ||
+        skip "no private mount namespace for mate-screensaver's program folder here (a plain chroot?): $(cat "$WORK/unshare.log")"
     unshare --mount --propagation private bash -c '
         mount -t tmpfs -o mode=0755 vellarno /usr/libexec/xscreensaver &&
             ln -s "$1" /usr/libexec/xscreensaver/vellarno && shift && exec "$@"' \
