@@ -63,12 +63,14 @@ wait_wine() {
 
 # app_copy [NAME]: a folder of this test's own (named NAME, default app)
 # with vellarno.exe and SDL.dll, as a user unpacks them; sets PROG to the
-# copy.
+# copy. A failure shows what the program wrote there: SDL's entry glue
+# sends its output to stdout.txt and stderr.txt beside it.
 app_copy() {
     local app=$WORK/${1:-app}
     mkdir -p "$app"
     cp "$BUILT" "$(dirname "$BUILT")/SDL.dll" "$app/" || fail "cannot copy the program"
     PROG=$app/vellarno.exe
+    FAIL_SHOWS+=("$app/stdout.txt" "$app/stderr.txt")
 }
 
 # no_files_left: SDL removes the stdout.txt and stderr.txt beside the
