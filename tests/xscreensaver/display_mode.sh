@@ -325,6 +325,7 @@ stop_xscreensaver() {
 # own where a tmpfs there holds that link to the build's program, so that
 # nothing outside changes.
 MATE_PID=
+DEBROOT=$HARNESS_LIB/../../tools/debroot
 start_mate() {
     local apps=$SAVER_HOME/.local/share/applications/screensavers
     mkdir -p "$apps" "$SAVER_HOME/.config/glib-2.0/settings"
@@ -339,12 +340,14 @@ EOF
     chown_home
     system_bus
     FAIL_SHOWS+=("$WORK/mate.log")
-    # In a plain chroot, whose / is not a mount point, unshare cannot make
-    # the mounts private, and a tmpfs made with them shared would reach the
-    # system outside.
-    unshare --mount --propagation private true 2>"$WORK/unshare.log" ||
-        skip "no private mount namespace for mate-screensaver's program folder here (a plain chroot?): $(cat "$WORK/unshare.log")"
-    unshare --mount --propagation private bash -c '
+    # The mount namespace is made private by tools/debroot, which also
+    # copes with a plain chroot (its / no mount point): it refuses where
+    # the file system beneath would pass the tmpfs on to the system
+    # outside, and then this case cannot run here.
+    unshare --mount --propagation unchanged "$DEBROOT" private /usr/libexec/xscreensaver true \
+        2>"$WORK/unshare.log" ||
+        skip "no private mount namespace for mate-screensaver's program folder here: $(cat "$WORK/unshare.log")"
+    unshare --mount --propagation unchanged "$DEBROOT" private /usr/libexec/xscreensaver bash -c '
         mount -t tmpfs -o mode=0755 vellarno /usr/libexec/xscreensaver &&
             ln -s "$1" /usr/libexec/xscreensaver/vellarno && shift && exec "$@"' \
         link "$PROG" "${AS_NOBODY[@]}" env GSETTINGS_BACKEND=keyfile XDG_CURRENT_DESKTOP=MATE \
