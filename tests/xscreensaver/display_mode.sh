@@ -322,8 +322,12 @@ stop_xscreensaver() {
 # nobody's home. mate-screensaver runs a theme's program by its name only
 # from its own folders and xscreensaver's, where the package links it
 # (/usr/libexec/xscreensaver/vellarno): it runs in a mount namespace of its
-# own where a tmpfs there holds that link to the build's program, so that
-# nothing outside changes.
+# own where a tmpfs there holds the build's program, bound onto an empty
+# file, so that nothing outside changes. A link would not do where the
+# build lies in a folder only root may enter (a checkout in /root): before
+# it runs a theme, mate-screensaver asks access(2), which for nobody
+# ignores the ambient CAP_DAC_READ_SEARCH, whether the program found on
+# its PATH may be run, and hides the theme when it may not.
 MATE_PID=
 DEBROOT=$HARNESS_LIB/../../tools/debroot
 start_mate() {
@@ -349,8 +353,9 @@ EOF
         skip "no private mount namespace for mate-screensaver's program folder here: $(cat "$WORK/unshare.log")"
     unshare --mount --propagation unchanged "$DEBROOT" private /usr/libexec/xscreensaver bash -c '
         mount -t tmpfs -o mode=0755 vellarno /usr/libexec/xscreensaver &&
-            ln -s "$1" /usr/libexec/xscreensaver/vellarno && shift && exec "$@"' \
-        link "$PROG" "${AS_NOBODY[@]}" env GSETTINGS_BACKEND=keyfile XDG_CURRENT_DESKTOP=MATE \
+            : >/usr/libexec/xscreensaver/vellarno &&
+            mount --bind "$1" /usr/libexec/xscreensaver/vellarno && shift && exec "$@"' \
+        bind "$PROG" "${AS_NOBODY[@]}" env GSETTINGS_BACKEND=keyfile XDG_CURRENT_DESKTOP=MATE \
         mate-screensaver --no-daemon --debug >"$WORK/mate.log" 2>&1 &
     MATE_PID=$! HOST_PID=$!
     at_exit stop_mate
