@@ -25,7 +25,10 @@ same_pixels() {
 
 colours() {
     local text
-    text=$(convert "$1" -alpha off -depth 8 -unique-colors txt:-) || fail "convert $1"
+    # The histogram, not -unique-colors: that makes an image as wide as
+    # the colours are many, which ImageMagick's size limits refuse for a
+    # smoothed picture of tens of thousands.
+    text=$(convert "$1" -alpha off -depth 8 -format %c histogram:info:-) || fail "convert $1"
     grep -o '#[0-9A-Fa-f]\{6\}' <<<"$text" | tr -d '#' | reduce "${2:-}" | sort -u
 }
 

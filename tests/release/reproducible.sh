@@ -26,17 +26,24 @@ for run in "${runs[@]}"; do
 done
 # The second release's builder: as root, nobody, who owns its clone and a
 # home of its own. The clone lies in the checkout, whose folders another
-# user may not be let into: CAP_DAC_READ_SEARCH, ambient, lets it and what
-# it runs read and search past them, and grants nothing else.
+# user may not be let into (a checkout in /root): nobody sees it at /mnt,
+# where it is bound in a mount namespace of the release's own, made
+# private by tools/debroot, so that nothing outside changes. A capability
+# would not do: git, cmake and others ask access(2) whether a path may be
+# entered, and access ignores a plain user's capabilities. dirs: where
+# each run's clone lies, as its builder sees it.
 builder=()
+declare -A dirs=([first]="$work/first" [elsewhere/second-run]="$work/elsewhere/second-run")
 if [ "$(id -u)" -eq 0 ]; then
     mkdir "$work/elsewhere/home"
     chown -R nobody:nogroup "$work/elsewhere"
-    home=$work/elsewhere/home
-    builder=(setpriv --reuid=nobody --regid=nogroup --clear-groups
-        --inh-caps=+dac_read_search --ambient-caps=+dac_read_search
+    home=/mnt/home
+    builder=(unshare --mount --propagation unchanged "$top/tools/debroot" private /mnt
+        sh -c 'mount --bind "$0" /mnt && exec "$@"' "$work/elsewhere"
+        setpriv --reuid=nobody --regid=nogroup --clear-groups
         env HOME="$home" XDG_CACHE_HOME="$home/.cache" XDG_CONFIG_HOME="$home/.config"
         XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state")
+    dirs[elsewhere/second-run]=/mnt/second-run
 else
     echo "note: not root, so both releases are $(id -un)'s: another builder's uid and gid are not checked"
 fi
@@ -53,13 +60,13 @@ grep -q 'uncommitted changes' "$work/refused.log" ||
 git -C "$work/first" checkout --quiet -- README.md
 echo "a tree with uncommitted changes is refused"
 
-# release_in RUN MASK BUILDER...: tools/release in the clone RUN, under
-# that umask, run by BUILDER (a command that runs the rest as another user
-# and environment).
+# release_in DIR MASK BUILDER...: tools/release in the clone at DIR (as
+# BUILDER sees it), under that umask, run by BUILDER (a command that runs
+# the rest as another user and environment).
 release_in() {
-    local run=$1 mask=$2
+    local dir=$1 mask=$2
     shift 2
-    cd "$work/$run" && umask "$mask" && "$@" timeout "$limit" tools/release
+    umask "$mask" && "$@" sh -c 'cd "$0" && exec timeout "$1" tools/release' "$dir" "$limit"
 }
 for run in "${runs[@]}"; do
     start=$SECONDS
@@ -70,8 +77,10 @@ for run in "${runs[@]}"; do
             who=$(id -un)
             [ ${#builder[@]} -eq 0 ] || who=nobody ;;
     esac
-    echo "-- release in $work/$run, by $who (log: $work/$run.log)"
-    progress "tools/release" release_in "$run" "$mask" "${env[@]}" >"$work/$run.log" 2>&1 ||
+    where=$work/$run
+    [ "${dirs[$run]}" = "$where" ] || where+=" (seen at ${dirs[$run]})"
+    echo "-- release in $where, by $who (log: $work/$run.log)"
+    progress "tools/release" release_in "${dirs[$run]}" "$mask" "${env[@]}" >"$work/$run.log" 2>&1 ||
         status=$?
     if [ "$status" -ne 0 ]; then
         tail -n 40 "$work/$run.log" >&2
