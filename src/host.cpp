@@ -19,6 +19,7 @@
 #define VELLARNO_X11 1
 #include <SDL_syswm.h> // with Xlib's types, for the calls loaded below
 #include <dlfcn.h>
+#include <poll.h>
 #include <signal.h>
 #include <stddef.h>
 #include <sys/socket.h>
@@ -382,21 +383,61 @@ static void end_bound(void)
 // it (DISPLAY ":N" or "unix:N"); an empty path otherwise.
 static struct sockaddr_un server_socket;
 
+// SDL's connection to that server (server_connection), -1 where none was
+// found.
+static int server_fd = -1;
+
 // The SIGSEGV action that was there before the start-up's, put back when
 // it ends (SDL's own, a sanitizer's, or the default).
 static struct sigaction before_crash;
 
 /*
 ==================
+server_connection
+
+The descriptor of this process's connection to the X server's socket: a
+socket whose peer is server_socket, the abstract one or the one in the
+file system. -1 where there is none.
+==================
+*/
+static int server_connection(void)
+{
+    const size_t length = strlen(server_socket.sun_path);
+    for (int fd = 0; fd < 1024; fd++) {
+        struct sockaddr_un peer;
+        socklen_t size = sizeof peer;
+        memset(&peer, 0, sizeof peer);
+        if (getpeername(fd, (struct sockaddr *)&peer, &size) != 0 || peer.sun_family != AF_UNIX ||
+            size <= offsetof(struct sockaddr_un, sun_path))
+            continue;
+        const size_t path = size - offsetof(struct sockaddr_un, sun_path);
+        const size_t abstract = peer.sun_path[0] == 0;
+        if (path >= abstract + length && memcmp(peer.sun_path + abstract, server_socket.sun_path, length) == 0 &&
+            (path == abstract + length || peer.sun_path[abstract + length] == 0))
+            return fd;
+    }
+    return -1;
+}
+
+/*
+==================
 server_gone
 
-Whether nothing listens on the X server's socket any more, neither the
-abstract one, where Xlib looks first on Linux, nor the one in the file
-system: the server has ended. Only system calls, for a signal handler.
+Whether the X server has ended: it has hung up SDL's connection; where
+that connection was not found, nothing listens on its socket any more,
+neither the abstract one, where Xlib looks first on Linux, nor the one in
+the file system. (The connection is the surer sign: the abstract name is
+the machine's, and a server started in another mount namespace, a chroot
+or a container with its own /tmp, can take it as soon as it is free.)
+Only system calls, for a signal handler.
 ==================
 */
 static bool server_gone(void)
 {
+    if (server_fd >= 0) {
+        struct pollfd connection = {server_fd, POLLRDHUP, 0};
+        return poll(&connection, 1, 0) == 1 && (connection.revents & (POLLHUP | POLLRDHUP));
+    }
     for (int abstract = 0; abstract < 2; abstract++) {
         struct sockaddr_un address;
         memset(&address, 0, sizeof address);
@@ -505,6 +546,7 @@ void guard_display(void)
     // Until the first frame, a crash while the local X server is gone ends
     // the run as the lost server does (crashed_at_start).
     if (local_server()) {
+        server_fd = server_connection();
         struct sigaction crash;
         memset(&crash, 0, sizeof crash);
         crash.sa_handler = crashed_at_start;

@@ -110,8 +110,9 @@ foreach(signal KILL STOP)
   endforeach()
 endforeach()
 # A crash inside the mode's setting: with the server gone (as in Mesa's
-# GLX) and with the server there.
-foreach(signal CRASH LIVE_CRASH)
+# GLX), gone with its abstract socket's name taken by another listener,
+# and with the server there.
+foreach(signal CRASH CRASH_TAKEN LIVE_CRASH)
   string(TOLOWER "${signal}" _how)
   x11_test(server_lost_at_start.${_how}.SDL_SetVideoMode.full_screen server_lost_at_start.sh
     $<TARGET_FILE:window_lose_server> ${signal} SDL_SetVideoMode full_screen)

@@ -1,9 +1,12 @@
 #!/bin/bash
-# debian_roots.sh DEB WORKDIR - the one Debian package serves Debian 12 and
-# Debian 13: in a fresh root of each (tools/debroot, in WORKDIR), apt
-# installs DEB with what it depends on, and the installed program opens its
-# window and ends on a key with status 0 (installed_run.sh). Prints, for
-# each release, the SDL package apt chose and the library the program loads.
+# debian_roots.sh DEB WORKDIR - the one Debian package serves the release it
+# was built on and the later ones: built on Debian 12, as the published one
+# is, Debian 12 and 13; built on Debian 13, Debian 13, as it needs that
+# release's C library. In a fresh root of each (tools/debroot, in WORKDIR),
+# apt installs DEB with what it depends on, and the installed program
+# opens its window and ends on a key with status 0 (installed_run.sh).
+# Prints, for each release, the SDL package apt chose and the library the
+# program loads.
 source "$(dirname "$0")/../lib/harness.sh"
 deb=$(readlink -f "$1")
 work=$(mkdir -p "$2" && readlink -f "$2")
@@ -19,7 +22,19 @@ echo "the package: $(dpkg-deb -f "$deb" Package Version Architecture Depends | t
 remove_root() {
     "$debroot" remove "$1" || echo "could not remove $1" >&2
 }
-for suite in bookworm trixie; do
+# The releases from this machine's on (all of them where it is none of
+# these).
+releases=(bookworm trixie)
+builder=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+for ((i = 0; i < ${#releases[@]}; i++)); do
+    [ "${releases[i]}" != "$builder" ] || break
+done
+[ "$i" -lt ${#releases[@]} ] || i=0
+if [ "$i" -gt 0 ]; then
+    echo "not tried on ${releases[*]:0:i}, older than Debian $builder, where the package was built: it needs this release's C library ($(dpkg-deb -f "$deb" Depends | grep -o 'libc6 ([^)]*)'))"
+fi
+suites=("${releases[@]:i}")
+for suite in "${suites[@]}"; do
     root=$work/$suite
     "$debroot" remove "$root"
     at_exit remove_root "$root"
@@ -44,4 +59,4 @@ for suite in bookworm trixie; do
         fail "the installed program does not run on Debian $suite"
     "$debroot" remove "$root"
 done
-echo "PASS: one package installs and runs on Debian 12 (bookworm) and 13 (trixie)"
+echo "PASS: one package installs and runs on Debian ${suites[*]}"

@@ -11,6 +11,10 @@
  *   LOSE_SERVER_CRASH   1: then the call crashes (a write through a null
  *                       pointer), as Mesa's GLX can when its server has
  *                       gone
+ *   LOSE_SERVER_TAKE    1: before that, once the server is gone, its
+ *                       abstract socket's name (DISPLAY's number) is taken
+ *                       by a listener of this library's, as a server
+ *                       started with another /tmp may take it
  *
  * As the program's own call starts, the signal goes to the server, and the
  * real call is made once the server is dead (its connections closed) or
@@ -22,7 +26,10 @@
 #include "preload.h"
 
 #include <signal.h>
+#include <stddef.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <time.h>
 
 /* The state letter of process pid (R, S, T, Z, ...), or 0 once it is gone. */
@@ -63,6 +70,30 @@ static int chosen(const char *name, void *real, void *caller)
     return 1;
 }
 
+/* Listens on the abstract socket of DISPLAY's server, whose name the server
+ * that has gone freed; the socket stays open until the process ends. */
+static void take_address(void)
+{
+    const char *display = getenv("DISPLAY");
+    const char *colon = display ? strrchr(display, ':') : NULL;
+    struct sockaddr_un address;
+    int fd, length;
+
+    memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    length = colon ? snprintf(address.sun_path + 1, sizeof address.sun_path - 1,
+                              "/tmp/.X11-unix/X%d", atoi(colon + 1))
+                   : 0;
+    fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (length <= 0 || fd < 0 ||
+        bind(fd, (struct sockaddr *)&address,
+             (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + length)) != 0 ||
+        listen(fd, 1) != 0) {
+        fprintf(stderr, "%s: cannot listen on the gone server's abstract socket\n", PRELOAD_NAME);
+        abort();
+    }
+}
+
 /* Sends the signal to the server and waits until it has taken effect;
  * then crashes, if asked to. */
 static void lose_server(void)
@@ -91,6 +122,8 @@ static void lose_server(void)
     fprintf(stderr, "%s: the X server did not take SIG%s\n", PRELOAD_NAME, how ? how : "KILL");
     abort();
 lost:
+    if (preload_env_number("LOSE_SERVER_TAKE", 0))
+        take_address();
     if (preload_env_number("LOSE_SERVER_CRASH", 0))
         *(volatile int *)NULL = 0;
 }

@@ -13,8 +13,11 @@
 #           CRASH: the server goes away and the call then crashes (a
 #           write through a null pointer), as Mesa's GLX can on the layer
 #           when its server has gone: the run ends with status 1 all the
-#           same. LIVE_CRASH: the call crashes while the server stays: the
-#           crash is not hidden (status neither 0 nor 1).
+#           same. CRASH_TAKEN: the same, with the gone server's abstract
+#           socket taken by another listener first, as a server started
+#           with another /tmp (a chroot's) may take it: status 1 still.
+#           LIVE_CRASH: the call crashes while the server stays: the crash
+#           is not hidden (status neither 0 nor 1).
 #   CALL    SDL_Init, SDL_GetVideoInfo, SDL_SetVideoMode, SDL_WM_SetCaption,
 #           SDL_ShowCursor, SDL_Flip (the first frame's)
 #   MODE    window, or full_screen (an argument; under a window manager on
@@ -28,10 +31,11 @@ window) ;;
 full_screen) args=(word) ;;
 *) fail "unknown mode $mode" ;;
 esac
-crash=0
+crash=0 take=0
 case $signal in
 KILL | STOP) ;;
 CRASH) signal=KILL crash=1 ;;
+CRASH_TAKEN) signal=KILL crash=1 take=1 ;;
 LIVE_CRASH) signal=NONE crash=1 ;;
 *) fail "unknown signal $signal" ;;
 esac
@@ -47,7 +51,7 @@ at_exit 'kill -CONT "$XVFB_PID" 2>/dev/null || true'
 XPROBE=
 PRELOAD=$lib
 LAUNCHER=(env LOSE_SERVER_CALL="$call" LOSE_SERVER_PID="$XVFB_PID" LOSE_SERVER_SIGNAL="$signal"
-    LOSE_SERVER_CRASH="$crash")
+    LOSE_SERVER_CRASH="$crash" LOSE_SERVER_TAKE="$take")
 # The start-up's 10 s, and the time it takes to start up to the call.
 END_LIMIT=20
 start_demo "${args[@]}"
