@@ -278,11 +278,14 @@ signals_problem() {
     done
 }
 
-# give_back_tree: run through sudo, what this tool made as root in the
-# checkout goes back to the user who ran sudo (SUDO_UID, SUDO_GID): the
-# build folders (build, build-*), the locks beside them, dist/ and git's
-# index. A Debian root made there (tools/debroot marks one with
-# /etc/debroot) stays root's: it is a system's tree.
+# give_back_tree: run through sudo, what this tool made in the checkout
+# goes back to the user who ran sudo (SUDO_UID, SUDO_GID): the build
+# folders (build, build-*), the locks beside them, dist/ and git's index.
+# That is what root made, and what the users it ran made or left there:
+# apt's download user (_apt) its caches' partial/ folders, nobody the
+# release's second clone, npm as root the owners its packages' archives
+# name. A Debian root made there (tools/debroot marks one with
+# /etc/debroot) stays as it is: it is a system's tree.
 give_back_tree() {
     local top index roots prune=() root uid=${SUDO_UID:-} gid=${SUDO_GID:-}
     [ "$(id -u)" -eq 0 ] && [[ $uid =~ ^[1-9][0-9]*$ ]] && [[ $gid =~ ^[0-9]+$ ]] || return 0
@@ -302,7 +305,7 @@ give_back_tree() {
         while IFS= read -r root; do
             [ -z "$root" ] || prune+=(-path "${root%/etc/debroot}" -prune -o)
         done <<<"$roots"
-        find build build-* dist "$index" ./*.lock -xdev "${prune[@]}" -uid 0 -print0 2>/dev/null |
+        find build build-* dist "$index" ./*.lock -xdev "${prune[@]}" ! -uid "$uid" -print0 2>/dev/null |
             xargs -0 -r chown -h "$uid:$gid" 2>/dev/null
     ) || true
 }
