@@ -426,9 +426,10 @@ server_gone
 Whether the X server has ended: it has hung up SDL's connection; where
 that connection was not found, nothing listens on its socket any more,
 neither the abstract one, where Xlib looks first on Linux, nor the one in
-the file system. (The connection is the surer sign: the abstract name is
-the machine's, and a server started in another mount namespace, a chroot
-or a container with its own /tmp, can take it as soon as it is free.)
+the file system. (The connection is the surer sign: the abstract name
+belongs to the machine, not to a /tmp, and another server can take it as
+soon as it is free: one started in a chroot or another root with a /tmp
+of its own, or one that finds the gone server's lock file stale.)
 Only system calls, for a signal handler.
 ==================
 */
