@@ -21,6 +21,8 @@ foreach(case blank sustained mate inhibit preview embedded window stale)
             ${CMAKE_BINARY_DIR}/packaging/screensavers/vellarno.desktop)
   set_tests_properties(xscreensaver.${case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
 endforeach()
-# Label root: blanking runs xscreensaver as another user, which needs
-# root; a plain user's tools/check leaves it out, and names it.
-set_property(TEST xscreensaver.blank APPEND PROPERTY LABELS root)
+# Label root: blanking runs the screen saver as another user, which needs
+# root (mate-screensaver also a mount); a plain user's tools/check leaves
+# these out, and names them.
+set_property(TEST xscreensaver.blank xscreensaver.sustained xscreensaver.mate
+  APPEND PROPERTY LABELS root)

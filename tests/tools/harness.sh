@@ -139,7 +139,7 @@ done
 # preloaded (the dynamic linker splits LD_PRELOAD at spaces and colons, so
 # preload_for names it by a link of its own), and a cleanup registered as
 # at_exit CMD ARG takes the folder as one word and runs nothing it holds.
-libdl=$(ldconfig -p | awk -v dir="/$(multiarch)/" '$1 == "libdl.so.2" && index($NF, dir) { print $NF; exit }')
+libdl=$(PATH=$PATH:/usr/sbin:/sbin ldconfig -p | awk -v dir="/$(multiarch)/" '$1 == "libdl.so.2" && index($NF, dir) { print $NF; exit }')
 [ -n "$libdl" ] || fail "no libdl.so.2 of this machine's in ldconfig's cache"
 for name in "with space" "owner's" 'say "hi"' '$(touch made)' 'a:b' '`touch made`'; do
     dir=$WORK/names/$name

@@ -25,6 +25,7 @@
 #define PRELOAD_NAME "lose_server"
 #include "preload.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <stddef.h>
 #include <sys/socket.h>
@@ -71,7 +72,9 @@ static int chosen(const char *name, void *real, void *caller)
 }
 
 /* Listens on the abstract socket of DISPLAY's server, whose name the server
- * that has gone freed; the socket stays open until the process ends. */
+ * that has gone freed; the socket stays open until the process ends. Where
+ * another process has taken the name already (a server of another run),
+ * it is taken all the same. */
 static void take_address(void)
 {
     const char *display = getenv("DISPLAY");
@@ -85,13 +88,14 @@ static void take_address(void)
                               "/tmp/.X11-unix/X%d", atoi(colon + 1))
                    : 0;
     fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (length <= 0 || fd < 0 ||
-        bind(fd, (struct sockaddr *)&address,
-             (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + length)) != 0 ||
-        listen(fd, 1) != 0) {
-        fprintf(stderr, "%s: cannot listen on the gone server's abstract socket\n", PRELOAD_NAME);
-        abort();
-    }
+    if (fd >= 0 && length > 0 &&
+        (bind(fd, (struct sockaddr *)&address,
+              (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + length)) == 0
+             ? listen(fd, 1) == 0
+             : errno == EADDRINUSE))
+        return;
+    fprintf(stderr, "%s: cannot listen on the gone server's abstract socket\n", PRELOAD_NAME);
+    abort();
 }
 
 /* Sends the signal to the server and waits until it has taken effect;
