@@ -180,7 +180,7 @@ for entry in "${cases[@]}"; do
         grep -qF "$line" "$WORK/$how.log" || fail "$how: no '$line' in: $(cat "$WORK/$how.log")"
     done
     left=$(find "$WORK/tmp" -mindepth 1 -maxdepth 1 -printf '%f ')
-    [ -z "$left" ] || fail "$how: left in TMPDIR: $left"
+    [ -z "$left" ] || fail "$how: left in TMPDIR: $left; what tools/check said: $(cat "$WORK/$how.log")"
     echo "ok: $how ends the stage and what it started"
 done
 echo PASS

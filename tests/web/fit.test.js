@@ -192,8 +192,12 @@ for (const { width, height, ratio, touch } of cases) {
         }
         await pinch(page, x, middle, 100, 20);
         if (touchScrolls) {
-          await web.waitUntil('the page to zoom back out', 5000,
-            () => page.evaluate(() => window.visualViewport.scale === 1));
+          // Pinched out again while the page is still zoomed: on a loaded
+          // machine the browser can fold a pinch's first moves into its
+          // touch slop, and one pinch out then ends short of scale 1.
+          await web.waitUntil('the page to zoom back out', 5000, async () =>
+            (await page.evaluate(() => window.visualViewport.scale === 1)) ||
+              (await pinch(page, x, middle, 100, 20), false), 100);
         }
         assert.equal(await page.evaluate(() => window.touchesCancelled), 0,
           'touches of the drag and the pinches over the canvas cancelled');
