@@ -101,23 +101,18 @@ remove_tests_tmp() {
 }
 
 # ctest_logged TMPDIR LOG CTEST-ARG...: ctest on every core, its output
-# shown and kept in LOG. On a machine of fewer than 4 cores it runs two
-# tests a core: most tests mostly wait (on an X server, a browser's frames,
-# the start-up's 10 s bound), and on 2 cores those waits, not the cores,
-# would set the pace. What tools/check tells its own tools (where a
+# shown and kept in LOG. What tools/check tells its own tools (where a
 # stage's problems go, where packages are installed from) is not the
 # tests': a tool a test runs on purpose to fail must not fail the stage.
 # A plain user's tools/check that can give the tests a read-only home
 # (CHECK_HOME_VIEW=tests) runs ctest in it.
 ctest_logged() {
-    local tmp=$1 log=$2 view=() jobs
+    local tmp=$1 log=$2 view=()
     shift 2
-    jobs=$(nproc)
-    [ "$jobs" -ge 4 ] || jobs=$((jobs * 2))
     [ "${CHECK_HOME_VIEW:-}" != tests ] ||
         view=(unshare --user --map-root-user --mount "$CTEST_TOOLS/check" --read-only-home --as "$(id -u):$(id -g)")
     TMPDIR=$tmp env -u VELLARNO_PROBLEMS -u VELLARNO_INSTALL_FROM -u CHECK_HOME_VIEW \
-        "${view[@]}" ctest "$@" -j "$jobs" 2>&1 | tee "$log"
+        "${view[@]}" ctest "$@" -j "$(nproc)" 2>&1 | tee "$log"
 }
 # running_tests: the tests that ctest's log (run_ctest's) shows started and
 # not yet ended, and where the log is.
